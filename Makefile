@@ -1,0 +1,33 @@
+# Thin wrappers over the CMake presets and scripts/. Each installs the Debian packages that are missing.
+# PRESET=asan or PRESET=tsan builds and tests under the sanitizers.
+
+PRESET ?= release
+JOBS ?= $(shell nproc)
+
+.PHONY: build test bench format check-format clean packages configure
+
+build: configure
+	cmake --build --preset $(PRESET) --target program
+
+test: configure
+	cmake --build --preset $(PRESET)
+	ctest --preset $(PRESET) --parallel $(JOBS)
+
+bench: configure
+	cmake --build --preset $(PRESET) --target program benchmarks
+	@scripts/bench build/$(PRESET)
+
+format: packages
+	scripts/format
+
+check-format: packages
+	scripts/format --check
+
+clean:
+	rm -rf build
+
+packages:
+	@scripts/install-packages
+
+configure: packages
+	@test -f build/$(PRESET)/build.ninja || cmake --preset $(PRESET)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "support/temp_dir.h"
+
+namespace mivo::test {
+
+/// Cuts this process and its children off from the user's files, desktop and sound server: HOME, TMPDIR and the XDG
+/// folders lie in a temporary folder, and there is no display or server until a test starts its own.
+/// Make it first thing in main, before there are other threads.
+class PrivateHome {
+public:
+    PrivateHome();
+
+private:
+    TempDir root_;
+};
+
+} // namespace mivo::test

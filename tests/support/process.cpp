@@ -1,0 +1,143 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <system_error>
+
+namespace mivo::test {
+namespace {
+
+constexpr int kCannotExecute = 127;
+constexpr int kSignalBase = 128;
+
+/// A file in memory. Unlike a pipe it never fills, so a child never waits for its reader.
+os::FileDescriptor MakeMemoryFile(std::string_view content = {}) {
+    os::FileDescriptor file(memfd_create("child", MFD_CLOEXEC));
+    if (!file || (!content.empty() && pwrite(file.Get(), content.data(), content.size(), 0) != std::ssize(content)) ||
+        fcntl(file.Get(), F_SETFL, O_APPEND) != 0) {
+        throw std::system_error(errno, std::generic_category(), "memory file");
+    }
+    return file;
+}
+
+std::string ReadAll(const os::FileDescriptor& file) {
+    std::string content;
+    char block[1 << 16];
+    while (true) {
+        const auto count = pread(file.Get(), block, sizeof block, std::ssize(content));
+        if (count <= 0) {
+            return content;
+        }
+        content.append(block, count);
+    }
+}
+
+Arguments MakeEnvironment(const std::vector<std::string>& changes) {
+    Arguments variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    for (const std::string& change : changes) {
+        const auto equals = change.find('=');
+        const std::string prefix = change.substr(0, equals) + '=';
+        std::erase_if(variables, [&](const std::string& variable) { return variable.starts_with(prefix); });
+        if (equals != std::string::npos) {
+            variables.push_back(change);
+        }
+    }
+    return variables;
+}
+
+std::vector<char*> Pointers(const Arguments& texts) {
+    std::vector<char*> pointers;
+    for (const std::string& text : texts) {
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::chrono::duration<double> ToDuration(timeval time) {
+    return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+}
+
+} // namespace
+
+Process::Process(const Arguments& arguments, const ProcessOptions& options)
+    : output_(MakeMemoryFile()), errors_(MakeMemoryFile()) {
+    const auto input = MakeMemoryFile(options.input);
+    const auto environment = MakeEnvironment(options.environment);
+    const auto argv = Pointers(arguments);
+    const auto envp = Pointers(environment);
+
+    id_ = fork();
+    if (id_ < 0) {
+        throw std::system_error(errno, std::generic_category(), "fork");
+    }
+    if (id_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(input.Get(), STDIN_FILENO);
+        dup2(output_.Get(), STDOUT_FILENO);
+        dup2(errors_.Get(), STDERR_FILENO);
+        execvpe(argv.front(), argv.data(), envp.data());
+        _exit(kCannotExecute);
+    }
+}
+
+Process::~Process() {
+    Signal(SIGTERM);
+    Signal(SIGCONT);
+    if (!Wait(std::chrono::seconds(5))) {
+        Signal(SIGKILL);
+        Wait();
+    }
+}
+
+bool Process::IsRunning() {
+    int status = 0;
+    rusage usage{};
+    if (!status_ && wait4(id_, &status, WNOHANG, &usage) == id_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalBase + WTERMSIG(status);
+        cpuTime_ = ToDuration(usage.ru_utime) + ToDuration(usage.ru_stime);
+    }
+    return !status_;
+}
+
+void Process::Signal(int signal) {
+    if (IsRunning()) {
+        kill(id_, signal);
+    }
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+    return WaitUntil([this] { return !IsRunning(); }, timeout) ? status_ : std::nullopt;
+}
+
+std::string Process::Output() const {
+    return ReadAll(output_);
+}
+
+std::string Process::Errors() const {
+    return ReadAll(errors_);
+}
+
+std::string RunCommand(const Arguments& arguments, const ProcessOptions& options) {
+    Process process(arguments, options);
+    const auto status = process.Wait(4 * kPatience);
+    if (status != 0) {
+        std::string command;
+        for (const std::string& argument : arguments) {
+            command += argument + ' ';
+        }
+        const std::string outcome = status ? "ended with " + std::to_string(*status) : "did not end";
+        throw std::runtime_error(command + outcome + '\n' + process.Errors());
+    }
+    return process.Output();
+}
+
+} // namespace mivo::test

@@ -1,0 +1,163 @@
+#include "support/ui_probe.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace mivo::test {
+namespace {
+
+constexpr std::string_view kTracePrefix = "ui {";
+constexpr std::string_view kDropDown = "dropdown";
+
+Rect ToRect(const Json::Value& numbers) {
+    return {numbers[0].asInt(), numbers[1].asInt(), numbers[2].asInt(), numbers[3].asInt()};
+}
+
+UiWindow ToWindow(const Json::Value& report) {
+    UiWindow window{report["layout"].asString(), report["title"].asString(), report["id"].asUInt(),
+                    ToRect(report["rect"]),      report["enabled"].asBool(), {}};
+    for (const Json::Value& control : report["controls"]) {
+        window.controls.push_back({control["name"].asString(), control["text"].asString(), control["tip"].asString(),
+                                   control["value"].asString(), ToRect(control["rect"]), control["enabled"].asBool(),
+                                   control["checked"].asBool(), control["focused"].asBool()});
+    }
+    return window;
+}
+
+std::string Describe(const std::vector<UiWindow>& windows) {
+    std::string text;
+    for (const UiWindow& window : windows) {
+        text += "\n" + window.layout + " \"" + window.title + "\":";
+        for (const UiControl& control : window.controls) {
+            text += ' ' + control.name + "=\"" + control.text + (control.enabled ? "\"" : "\"(disabled)");
+        }
+    }
+    return text;
+}
+
+std::string Place(std::string_view window, std::string_view control) {
+    return std::string(control) + " in " + std::string(window);
+}
+
+} // namespace
+
+std::vector<UiControl> UiWindow::FindAll(std::string_view nameOrText) const {
+    std::vector<UiControl> found;
+    for (const auto field : {&UiControl::name, &UiControl::text}) {
+        if (found.empty()) {
+            std::ranges::copy_if(controls, std::back_inserter(found),
+                                 [&](const UiControl& control) { return control.*field == nameOrText; });
+        }
+    }
+    return found;
+}
+
+void UiProbe::ReadTrace() {
+    const std::string errors = program_.Errors();
+    const std::size_t end = errors.rfind('\n') + 1;
+    std::istringstream lines(errors.substr(bytesRead_, end - bytesRead_));
+    bytesRead_ = end;
+    for (std::string line; std::getline(lines, line);) {
+        // Other debug output need not end its line.
+        const auto start = line.find(kTracePrefix);
+        Json::Value report;
+        if (start == std::string::npos || !Json::Reader().parse(line.substr(line.find('{', start)), report)) {
+            continue;
+        }
+        const auto known = std::ranges::find(windows_, report["id"].asUInt(), &UiWindow::id);
+        const auto place = known == windows_.end() ? known : windows_.erase(known);
+        if (report["visible"].asBool()) {
+            windows_.insert(place, ToWindow(report));
+        }
+    }
+}
+
+template <class Condition>
+void UiProbe::Await(const std::string& what, Condition holds) {
+    if (!WaitUntil(holds)) {
+        throw std::runtime_error("waited in vain for " + what + ". On show:" + Describe(windows_));
+    }
+}
+
+std::vector<UiWindow> UiProbe::Windows() {
+    ReadTrace();
+    return windows_;
+}
+
+std::optional<UiWindow> UiProbe::FindWindow(std::string_view window) {
+    ReadTrace();
+    const auto found = std::find_if(windows_.rbegin(), windows_.rend(), [&](const UiWindow& shown) {
+        return shown.layout == window || shown.layout.ends_with(':' + std::string(window)) || shown.title == window;
+    });
+    return found == windows_.rend() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<UiControl> UiProbe::FindControl(std::string_view window, std::string_view control, std::size_t index) {
+    const auto controls = FindWindow(window).value_or(UiWindow{}).FindAll(control);
+    return index < controls.size() ? std::optional(controls[index]) : std::nullopt;
+}
+
+UiWindow UiProbe::Window(std::string_view window) {
+    std::optional<UiWindow> found;
+    // Until the trace and the server agree, the window manager is still placing it.
+    Await(std::string(window),
+          [&] { return (found = FindWindow(window)) && screen_.WindowRect(found->id) == found->rect; });
+    return *found;
+}
+
+UiControl UiProbe::Control(std::string_view window, std::string_view control, std::size_t index) {
+    Window(window);
+    std::optional<UiControl> found;
+    Await(Place(window, control), [&] { return (found = FindControl(window, control, index)).has_value(); });
+    return *found;
+}
+
+void UiProbe::WaitForText(std::string_view window, std::string_view control, std::string_view text) {
+    Await('"' + std::string(text) + "\" at " + Place(window, control), [&] {
+        const auto found = FindControl(window, control);
+        return found && found->text == text;
+    });
+}
+
+void UiProbe::WaitUntilClosed(std::string_view window) {
+    Await("the end of " + std::string(window), [&] { return !FindWindow(window); });
+}
+
+void UiProbe::Click(std::string_view window, std::string_view control, std::size_t index) {
+    UiControl found;
+    Await("a usable " + Place(window, control), [&] {
+        found = Control(window, control, index);
+        return found.enabled && !found.rect.IsEmpty();
+    });
+    screen_.Click(found.rect.Centre());
+}
+
+void UiProbe::Choose(std::string_view window, std::string_view combo, std::string_view item) {
+    Click(window, combo);
+    while (Control(kDropDown, item).rect.IsEmpty()) {
+        const UiWindow list = Window(kDropDown);
+        const auto firstInView = [](const UiWindow& shown) {
+            return std::ranges::find(shown.controls, false,
+                                     [](const UiControl& entry) { return entry.rect.IsEmpty(); }) -
+                   shown.controls.begin();
+        };
+        const bool above =
+            std::ranges::find(list.controls, item, &UiControl::text) - list.controls.begin() < firstInView(list);
+        screen_.Wheel(list.rect.Centre(), above ? 1 : -1);
+        Await("the list to scroll", [&] { return firstInView(Window(kDropDown)) != firstInView(list); });
+    }
+    Click(kDropDown, item);
+    WaitUntilClosed(kDropDown);
+}
+
+void UiProbe::Fill(std::string_view window, std::string_view edit, const std::string& text) {
+    Click(window, edit);
+    Await("the focus at " + Place(window, edit), [&] { return Control(window, edit).focused; });
+    screen_.Key(text.empty() ? "ctrl+a Delete" : "ctrl+a");
+    screen_.Type(text);
+}
+
+} // namespace mivo::test

@@ -28,12 +28,12 @@ constexpr int kFileManagerTimeoutMs = 10000;
 class SpawnSettings {
 public:
     SpawnSettings() {
-        sigset_t signals;
+        sigset_t set;
         posix_spawnattr_init(&attributes);
-        sigemptyset(&signals);
-        posix_spawnattr_setsigmask(&attributes, &signals);
-        sigfillset(&signals);
-        posix_spawnattr_setsigdefault(&attributes, &signals);
+        sigemptyset(&set);
+        posix_spawnattr_setsigmask(&attributes, &set);
+        sigfillset(&set);
+        posix_spawnattr_setsigdefault(&attributes, &set);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
         posix_spawn_file_actions_init(&files);

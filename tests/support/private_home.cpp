@@ -21,7 +21,7 @@ PrivateHome::PrivateHome() {
         setenv(variable, folder.c_str(), 1);
     }
     const std::string absent = root_ / "run/absent";
-    setenv("PULSE_SERVER", ("unix:" + absent).c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + (root_ / "run/pulse.sock").string()).c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + absent).c_str(), 1);
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "http_proxy",
                                  "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {

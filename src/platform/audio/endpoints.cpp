@@ -1,0 +1,28 @@
+#include "platform/audio/endpoints.h"
+
+#include <algorithm>
+
+#include "platform/audio/server_connection.h"
+
+namespace mivo::audio {
+
+Endpoints ListEndpoints() {
+    return ServerConnection().ListEndpoints().value_or(Endpoints{});
+}
+
+const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind) {
+    const auto found =
+        std::ranges::find_if(endpoints, [&](const Endpoint& e) { return e.kind == kind && e.isDefault; });
+    return found == endpoints.end() ? nullptr : &*found;
+}
+
+const Endpoint* FindById(const Endpoints& endpoints, EndpointKind kind, std::string_view id) {
+    const auto found = std::ranges::find_if(endpoints, [&](const Endpoint& e) { return e.kind == kind && e.id == id; });
+    return found == endpoints.end() ? nullptr : &*found;
+}
+
+bool MakeDefault(const Endpoint& endpoint) {
+    return ServerConnection().MakeDefault(endpoint);
+}
+
+} // namespace mivo::audio

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mivo::audio {
+
+enum class EndpointKind {
+    Input,    ///< A microphone or line input.
+    Loopback, ///< What an output plays. It has the id of that output.
+    Output,
+};
+
+/// One device of the sound server. Texts are UTF-8.
+struct Endpoint {
+    EndpointKind kind = EndpointKind::Input;
+    std::string id;         ///< The server's source name for an input, else its sink name.
+    std::string name;       ///< For people.
+    std::string streamName; ///< The source or sink that a stream connects to: for a loopback, the sink's monitor.
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+    bool isDefault = false; ///< Among the endpoints of its kind.
+};
+
+using Endpoints = std::vector<Endpoint>;
+
+/// Asks the sound server for its outputs, their loopbacks and its inputs. Empty when no server answers.
+///
+/// A monitor is never an input. Where the server's default source is one, the first real input is the default.
+Endpoints ListEndpoints();
+
+/// Null when there is none.
+const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind);
+const Endpoint* FindById(const Endpoints& endpoints, EndpointKind kind, std::string_view id);
+
+/// Makes an input or an output the default of the whole desktop.
+bool MakeDefault(const Endpoint& endpoint);
+
+} // namespace mivo::audio

@@ -1,0 +1,228 @@
+#include "platform/audio/server_connection.h"
+
+#include <pulse/pulseaudio.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace mivo::audio {
+namespace {
+
+constexpr const char* kClientName = "Mivo Sound Recorder";
+constexpr const char* kLoopbackSuffix = " (loopback)";
+constexpr std::chrono::milliseconds kWaitSlice{100};
+
+/// Adapts a callable that takes one record to libpulse's "a record a call, then an end mark" callbacks.
+template <class Info, class Visitor>
+void Visit(pa_context*, const Info* info, int /*endMark*/, void* visitor) {
+    if (info) {
+        (*static_cast<Visitor*>(visitor))(*info);
+    }
+}
+
+void StoreSuccess(pa_context*, int success, void* result) {
+    *static_cast<bool*>(result) = success != 0;
+}
+
+std::string TextOf(const char* text) {
+    return text ? text : "";
+}
+
+template <class Info>
+Endpoint Describe(const Info& info, EndpointKind kind, const std::string& defaultId) {
+    const pa_sample_spec& spec = info.sample_spec;
+    return {.kind = kind,
+            .id = info.name,
+            .name = info.description ? info.description : info.name,
+            .streamName = info.name,
+            .channels = spec.channels,
+            .sampleRate = static_cast<int>(spec.rate),
+            .bitsPerSample = static_cast<int>(pa_sample_size(&spec)) * 8,
+            .isFloat = spec.format == PA_SAMPLE_FLOAT32LE || spec.format == PA_SAMPLE_FLOAT32BE,
+            .isDefault = defaultId == info.name};
+}
+
+Endpoint LoopbackOf(Endpoint output, const char* monitor) {
+    output.kind = EndpointKind::Loopback;
+    output.name += kLoopbackSuffix;
+    output.streamName = monitor;
+    return output;
+}
+
+struct DefaultIds {
+    std::string sink;
+    std::string source;
+};
+
+void StoreDefaults(pa_context*, const pa_server_info* info, void* defaults) {
+    if (info) {
+        *static_cast<DefaultIds*>(defaults) = {TextOf(info->default_sink_name), TextOf(info->default_source_name)};
+    }
+}
+
+} // namespace
+
+void ServerConnection::Deleter::operator()(pa_mainloop* loop) const noexcept {
+    pa_mainloop_free(loop);
+}
+
+void ServerConnection::Deleter::operator()(pa_context* context) const noexcept {
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+}
+
+void ServerConnection::Deleter::operator()(pa_operation* operation) const noexcept {
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+        pa_operation_cancel(operation);
+    }
+    pa_operation_unref(operation);
+}
+
+/// Patience is counted in short slices, so time for which this process stood still is not held against the server.
+template <class Condition>
+bool ServerConnection::RunUntil(Condition done, std::chrono::milliseconds patience) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration waited{};
+    while (!done()) {
+        const auto begin = Clock::now();
+        if (waited >= patience || pa_mainloop_prepare(loop_.get(), std::chrono::microseconds(kWaitSlice).count()) < 0 ||
+            pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
+            return false;
+        }
+        waited += std::min<Clock::duration>(Clock::now() - begin, kWaitSlice);
+    }
+    return true;
+}
+
+bool ServerConnection::Finish(pa_operation* operation, std::chrono::milliseconds patience) {
+    const std::unique_ptr<pa_operation, Deleter> owner(operation);
+    return owner && RunUntil([&] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, patience) &&
+           pa_operation_get_state(operation) == PA_OPERATION_DONE;
+}
+
+ServerConnection::ServerConnection() : loop_(pa_mainloop_new()) {
+    if (loop_) {
+        context_.reset(pa_context_new(pa_mainloop_get_api(loop_.get()), kClientName));
+    }
+    if (!context_) {
+        throw std::bad_alloc();
+    }
+    if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        RunUntil([&] { return IsConnected() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get())); }, kPatience);
+    }
+}
+
+ServerConnection::~ServerConnection() = default;
+
+bool ServerConnection::IsConnected() const {
+    return pa_context_get_state(context_.get()) == PA_CONTEXT_READY;
+}
+
+bool ServerConnection::Answers(std::chrono::milliseconds patience) {
+    DefaultIds unused;
+    return Finish(pa_context_get_server_info(context_.get(), StoreDefaults, &unused), patience);
+}
+
+std::optional<Endpoints> ServerConnection::ListEndpoints() {
+    DefaultIds defaults;
+    Endpoints endpoints;
+    auto addSink = [&](const pa_sink_info& sink) {
+        endpoints.push_back(Describe(sink, EndpointKind::Output, defaults.sink));
+        if (sink.monitor_source_name) {
+            endpoints.push_back(LoopbackOf(endpoints.back(), sink.monitor_source_name));
+        }
+    };
+    auto addSource = [&](const pa_source_info& source) {
+        if (source.monitor_of_sink == PA_INVALID_INDEX) {
+            endpoints.push_back(Describe(source, EndpointKind::Input, defaults.source));
+        }
+    };
+    pa_context* context = context_.get();
+    if (!Finish(pa_context_get_server_info(context, StoreDefaults, &defaults)) ||
+        !Finish(pa_context_get_sink_info_list(context, Visit<pa_sink_info, decltype(addSink)>, &addSink)) ||
+        !Finish(pa_context_get_source_info_list(context, Visit<pa_source_info, decltype(addSource)>, &addSource))) {
+        return std::nullopt;
+    }
+
+    const auto firstInput = std::ranges::find(endpoints, EndpointKind::Input, &Endpoint::kind);
+    if (firstInput != endpoints.end() && !FindDefault(endpoints, EndpointKind::Input)) {
+        firstInput->isDefault = true;
+    }
+    return endpoints;
+}
+
+bool ServerConnection::MakeDefault(const Endpoint& endpoint) {
+    const auto request =
+        endpoint.kind == EndpointKind::Input ? pa_context_set_default_source : pa_context_set_default_sink;
+    bool success = false;
+    return Finish(request(context_.get(), endpoint.id.c_str(), StoreSuccess, &success)) && success;
+}
+
+bool ServerConnection::HasSink(const std::string& name) {
+    bool found = false;
+    auto note = [&](const pa_sink_info&) { found = true; };
+    Finish(pa_context_get_sink_info_by_name(context_.get(), name.c_str(), Visit<pa_sink_info, decltype(note)>, &note));
+    return found;
+}
+
+std::optional<ServerConnection::SourceState> ServerConnection::QuerySource(const std::string& name,
+                                                                           std::chrono::milliseconds patience) {
+    SourceState state;
+    auto note = [&](const pa_source_info& source) { state = {source.index, source.state == PA_SOURCE_SUSPENDED}; };
+    const auto visit = Visit<pa_source_info, decltype(note)>;
+    if (!Finish(pa_context_get_source_info_by_name(context_.get(), name.c_str(), visit, &note), patience)) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+std::optional<std::vector<ServerConnection::Index>> ServerConnection::ListOwnCaptures() {
+    const std::string ownId = std::to_string(getpid());
+    std::vector<Index> captures;
+    auto add = [&](const pa_source_output_info& capture) {
+        if (TextOf(pa_proplist_gets(capture.proplist, PA_PROP_APPLICATION_PROCESS_ID)) == ownId) {
+            captures.push_back(capture.index);
+        }
+    };
+    if (!Finish(pa_context_get_source_output_info_list(context_.get(), Visit<pa_source_output_info, decltype(add)>,
+                                                       &add))) {
+        return std::nullopt;
+    }
+    return captures;
+}
+
+std::optional<ServerConnection::Index> ServerConnection::QuerySourceOf(Index capture,
+                                                                       std::chrono::milliseconds patience) {
+    Index source = kNoIndex;
+    auto note = [&](const pa_source_output_info& info) { source = info.source; };
+    const auto visit = Visit<pa_source_output_info, decltype(note)>;
+    if (!Finish(pa_context_get_source_output_info(context_.get(), capture, visit, &note), patience)) {
+        return std::nullopt;
+    }
+    return source;
+}
+
+bool ServerConnection::Subscribe() {
+    const auto onEvent = [](pa_context*, pa_subscription_event_type_t, Index, void* changed) {
+        *static_cast<bool*>(changed) = true;
+    };
+    pa_context_set_subscribe_callback(context_.get(), onEvent, &changed_);
+    const auto topics = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
+                                                            PA_SUBSCRIPTION_MASK_SERVER);
+    bool success = false;
+    return Finish(pa_context_subscribe(context_.get(), topics, StoreSuccess, &success)) && success;
+}
+
+void ServerConnection::WaitForChange(int wakeFd) {
+    const auto onWake = [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* changed) {
+        *static_cast<bool*>(changed) = true;
+    };
+    pa_mainloop_api* api = pa_mainloop_get_api(loop_.get());
+    const std::unique_ptr<pa_io_event, void (*)(pa_io_event*)> wake(
+        api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, onWake, &changed_), api->io_free);
+    while (!changed_ && IsConnected() && pa_mainloop_iterate(loop_.get(), /*block=*/1, nullptr) >= 0) {
+    }
+    changed_ = false;
+}
+
+} // namespace mivo::audio

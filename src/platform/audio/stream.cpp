@@ -1,0 +1,277 @@
+#include "platform/audio/stream.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/port_audio_stream.h"
+#include "platform/audio/server_connection.h"
+#include "platform/os/semaphore.h"
+
+namespace mivo::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using Index = ServerConnection::Index;
+
+/// How often a stream's thread moves sound.
+constexpr auto kPeriod = 50ms;
+/// How much sound a playback stream holds ahead.
+constexpr auto kDepth = 4 * kPeriod;
+/// How long a running stream waits for an answer of the server before it looks whether it should stop.
+constexpr auto kBriefPatience = 500ms;
+/// A loss is not reported earlier in a stream's life, so that reopening in vain can't become a busy loop.
+constexpr auto kEarliestLossReport = 500ms;
+
+/// What the two directions share. Its thread calls Step() once a period.
+class Transfer {
+public:
+    enum class Outcome { Running, Finished, Lost };
+
+    Transfer(const Endpoint& endpoint, const StreamFormat& format, StreamHandlers handlers)
+        : endpoint_(endpoint), format_(format), handlers_(std::move(handlers)) {}
+
+    /// Closing waits for the server, so one that hangs must not hold up the caller.
+    virtual ~Transfer() {
+        if (device_ && !server_.Answers(kBriefPatience) && server_.IsConnected()) {
+            std::thread([device = std::move(device_)] {}).detach();
+        }
+    }
+
+    virtual bool Open() = 0;
+    virtual Outcome Step(bool paused) = 0;
+    virtual void OnEnd() {}
+
+    void ReportLoss() const {
+        if (handlers_.onLost) {
+            handlers_.onLost();
+        }
+    }
+
+protected:
+    bool OpenDevice() {
+        device_.emplace(endpoint_, format_, kPeriod, kDepth);
+        return static_cast<bool>(*device_);
+    }
+
+    std::size_t BytesOf(long frames) const {
+        const int sampleSize = format_.type == SampleType::UInt8 ? 1 : format_.type == SampleType::Int16 ? 2 : 4;
+        return static_cast<std::size_t>(frames * format_.channels * sampleSize);
+    }
+
+    StreamClock::duration DurationOf(std::size_t bytes) const {
+        return std::chrono::microseconds(bytes * 1'000'000 / BytesOf(format_.sampleRate));
+    }
+
+    const Endpoint endpoint_;
+    const StreamFormat format_;
+    const StreamHandlers handlers_;
+    ServerConnection server_;
+    std::optional<PortAudioStream> device_;
+};
+
+/// The server moves a capture stream to another source when its own disappears or stops being the default, and tells
+/// nobody in time. So sound is held back until the server has confirmed, after it was read, where the stream is.
+class Capture final : public Transfer {
+public:
+    using Transfer::Transfer;
+
+    bool Open() override {
+        // The plug-in doesn't tell which of the server's streams is ours: it is the one that wasn't there before.
+        static std::mutex oneAtATime;
+        const std::lock_guard lock(oneAtATime);
+        source_ = server_.QuerySource(endpoint_.streamName).value_or(ServerConnection::SourceState{}).index;
+        const auto before = server_.ListOwnCaptures();
+        if (source_ == ServerConnection::kNoIndex || !before || !OpenDevice()) {
+            return false;
+        }
+        const StreamClock::time_point start = StreamClock::now();
+        for (const Index capture : server_.ListOwnCaptures().value_or(std::vector<Index>{})) {
+            if (std::ranges::find(*before, capture) == before->end()) {
+                capture_ = capture;
+            }
+        }
+        if (capture_ != ServerConnection::kNoIndex) {
+            SetLive(start);
+        }
+        return live_;
+    }
+
+    Outcome Step(bool paused) override {
+        const std::size_t heldBefore = held_.size();
+        if (!ReadWhatIsReady()) {
+            return Outcome::Lost;
+        }
+        emptySteps_ = held_.size() == heldBefore ? emptySteps_ + 1 : 0;
+        if (emptySteps_ == 1) {
+            return Outcome::Running; // Our period and the server's are not in step.
+
+            const std::optional<Index> source = server_.QuerySourceOf(capture_, kBriefPatience);
+        }
+        if (!source) {
+            return server_.IsConnected() ? Outcome::Running : Outcome::Lost;
+        }
+        if (*source != source_) {
+            return Outcome::Lost;
+        }
+        if (!paused) {
+            return Deliver();
+        }
+        held_.clear();
+        SetLive(std::nullopt);
+        return Outcome::Running;
+    }
+
+    void OnEnd() override { SetLive(std::nullopt); }
+
+private:
+    bool ReadWhatIsReady() {
+        // The plug-in shows no more than its buffer's size at a time, however much the server has kept for us.
+        long frames = 0;
+        while ((frames = device_->Available()) > 0) {
+            const std::size_t offset = held_.size();
+            held_.resize(offset + BytesOf(frames));
+            if (!device_->Read(held_.data() + offset, frames)) {
+                return false;
+            }
+        }
+        return frames == 0;
+    }
+
+    Outcome Deliver() {
+        const std::size_t bufferSize = BytesOf(format_.framesPerBuffer);
+        const StreamClock::time_point begin = StreamClock::now() - DurationOf(held_.size());
+        if (emptySteps_ == 0 && !live_) {
+            SetLive(begin);
+        }
+        std::size_t done = 0;
+        for (; held_.size() - done >= bufferSize; done += bufferSize) {
+            if (handlers_.onBuffer(held_.data() + done, begin + DurationOf(done)) != BufferResult::Continue) {
+                return Outcome::Finished;
+            }
+        }
+        held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
+        if (emptySteps_ > 0 && live_ && IsSourceSuspended()) {
+            SetLive(std::nullopt);
+        }
+        return Outcome::Running;
+    }
+
+    bool IsSourceSuspended() {
+        const auto state = server_.QuerySource(endpoint_.streamName, kBriefPatience);
+        return state && state->suspended;
+    }
+
+    void SetLive(std::optional<StreamClock::time_point> since) {
+        if (std::exchange(live_, since.has_value()) != since.has_value() && handlers_.onLive) {
+            handlers_.onLive(since);
+        }
+    }
+
+    Index source_ = ServerConnection::kNoIndex;
+    Index capture_ = ServerConnection::kNoIndex;
+    std::vector<std::byte> held_; ///< Read, but not yet delivered.
+    int emptySteps_ = 0;
+    bool live_ = false;
+};
+
+class Playback final : public Transfer {
+public:
+    using Transfer::Transfer;
+
+    bool Open() override { return server_.HasSink(endpoint_.streamName) && OpenDevice(); }
+
+    Outcome Step(bool paused) override {
+        if (!server_.Answers(kBriefPatience)) {
+            return server_.IsConnected() ? Outcome::Running : Outcome::Lost;
+        }
+        long room = device_->Available();
+        while (room > 0) {
+            if (written_ == buffer_.size()) {
+                Refill(paused);
+            }
+            const long frames = std::min(room, static_cast<long>((buffer_.size() - written_) / BytesOf(1)));
+            if (!device_->Write(buffer_.data() + written_, frames)) {
+                return Outcome::Lost;
+            }
+            written_ += BytesOf(frames);
+            room -= frames;
+        }
+        return room < 0 ? Outcome::Lost : Outcome::Running;
+    }
+
+private:
+    /// After the last buffer silence follows: stopping the device would throw away what it still holds.
+    void Refill(bool paused) {
+        const auto silence = static_cast<std::byte>(format_.type == SampleType::UInt8 ? 0x80 : 0);
+        buffer_.assign(BytesOf(format_.framesPerBuffer), silence);
+        written_ = 0;
+        if (!paused && !complete_) {
+            complete_ = handlers_.onBuffer(buffer_.data(), StreamClock::now()) != BufferResult::Continue;
+        }
+    }
+
+    std::vector<std::byte> buffer_;
+    std::size_t written_ = 0; ///< Bytes of the buffer that the device has taken.
+    bool complete_ = false;
+};
+
+class ThreadedStream final : public Stream {
+public:
+    ThreadedStream(std::unique_ptr<Transfer> transfer, bool paused)
+        : transfer_(std::move(transfer)), paused_(paused), thread_(&ThreadedStream::Run, this) {}
+
+    ~ThreadedStream() override {
+        stop_.Release();
+        thread_.join();
+    }
+
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool IsLost() const override { return lost_; }
+
+private:
+    void Run() {
+        const StreamClock::time_point begin = StreamClock::now();
+        Transfer::Outcome outcome{};
+        do {
+            outcome = transfer_->Step(paused_);
+        } while (outcome == Transfer::Outcome::Running && !stop_.WaitFor(kPeriod));
+        transfer_->OnEnd();
+        if (outcome != Transfer::Outcome::Lost) {
+            return;
+        }
+        lost_ = true;
+        const auto early =
+            std::chrono::ceil<std::chrono::milliseconds>(begin + kEarliestLossReport - StreamClock::now());
+        if (!stop_.WaitFor(std::max(early, 0ms))) {
+            transfer_->ReportLoss();
+        }
+    }
+
+    std::unique_ptr<Transfer> transfer_;
+    std::atomic<bool> paused_;
+    std::atomic<bool> lost_ = false;
+    os::Semaphore stop_;
+    std::thread thread_;
+};
+
+} // namespace
+
+std::unique_ptr<Stream> Stream::Start(const Endpoint& endpoint, const StreamFormat& format, StreamHandlers handlers,
+                                      bool paused) {
+    // The server would make up the missing channels.
+    if (format.channels > endpoint.channels || format.framesPerBuffer < 1) {
+        return nullptr;
+    }
+    std::unique_ptr<Transfer> transfer;
+    if (endpoint.kind == EndpointKind::Output) {
+        transfer = std::make_unique<Playback>(endpoint, format, std::move(handlers));
+    } else {
+        transfer = std::make_unique<Capture>(endpoint, format, std::move(handlers));
+    }
+    return transfer->Open() ? std::make_unique<ThreadedStream>(std::move(transfer), paused) : nullptr;
+}
+
+} // namespace mivo::audio

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/os/semaphore.h"
+#include "recording/capture/audio_frame.h"
+#include "recording/capture/bounded_queue.h"
+#include "recording/devices/audio_dev.h"
+
+namespace mivo {
+
+/// The capture pump of one source: it hands the sound of one device to one sink, on a thread of its own.
+///
+/// The sink gets an unbroken timeline. While the device is live that is the device's sound and nothing else, however
+/// late it comes. The time for which it is not (missing, being reopened, paused) is filled with silence.
+class CqAudioRecoder {
+public:
+    /// A minute of 10 ms frames, which is more than the sound server keeps for a process that stands still.
+    static constexpr int kQueueCapacity = 6000;
+
+    CqAudioRecoder();
+    virtual ~CqAudioRecoder();
+
+    /// These describe the wanted device, and take effect at the next Start() or Restart().
+    void SetDeviceKind(CqDevKind kind);
+    void SetDeviceName(const std::wstring& nameOrKey);
+    void SetDeviceId(const std::wstring& id);
+    std::wstring GetDeviceName() const;
+    std::wstring GetDeviceId() const;
+
+    /// `source` is the AudioSource that every frame is tagged with. Returns 0.
+    int SetSink(IProcessCapture* sink, int source);
+    IProcessCapture* GetSink() const;
+
+    /// 0, or the device's error. A device that can't be opened is no error: it gives silence.
+    int Start();
+    /// Returns 0. The sink is not called afterwards. Not to be called from the sink.
+    int Stop();
+    /// Closes and reopens the device while the pump goes on.
+    int Restart();
+    /// -1 when the device does not run.
+    int Pause(bool pause);
+
+    bool IsRunning() const { return running_; }
+    bool IsDeviceRunning() const { return device_.IsRunning(); }
+    /// Of the opened device; 0 while it is closed.
+    int GetChannels() const;
+    int GetSampleRate() const;
+    int GetFramesPerBuffer() const;
+    bool HasDevice() const;
+    /// Of the wanted description.
+    int GetConfiguredChannels() const;
+
+    /// The device's callback, on the audio thread.
+    virtual int OnCapture(void* buffer, unsigned long frames, CqSmplFmt format, int channels, int sampleRate,
+                          std::intptr_t source);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Captured {
+        CqAudioFrame frame;
+        Clock::time_point liveSince; ///< Where the unbroken run of sound that it belongs to began.
+        Clock::time_point arrival;
+    };
+
+    void Pump();
+    void Deliver(const CqAudioFrame& frame);
+    void FillWithSilence(Clock::time_point until);
+
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> stopping_ = false;
+    std::atomic<int> source_ = AUDIO_SOURCE_MIC;
+    std::atomic<IProcessCapture*> sink_ = nullptr;
+    os::Semaphore wakeUp_;
+    CBoundedQueue<Captured> frames_;
+    CqAudioDev device_;
+    Clock::time_point covered_; ///< The pump thread's: the moment up to which the sink has had sound.
+    std::thread pump_;
+};
+
+} // namespace mivo

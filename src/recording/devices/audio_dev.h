@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/audio/stream.h"
+#include "recording/devices/dev_info.h"
+
+namespace mivo {
+
+/// One device with at most one stream. Start, Close and Pause run on the device service's worker while the caller
+/// waits, so none of them may be called from the device's callback.
+class CqAudioDev {
+public:
+    static constexpr int kErrorNotOpen = 102;
+
+    CqAudioDev();
+    CqAudioDev(const CqAudioDev&) = delete;
+    CqAudioDev& operator=(const CqAudioDev&) = delete;
+    ~CqAudioDev();
+
+    /// Started and not closed, whether or not the device is really there.
+    bool IsRunning() const { return running_; }
+    bool IsPaused() const { return paused_; }
+    bool IsAvailable();
+    /// Since when a capture device's sound has been coming without a break; nothing while none comes. Takes no lock.
+    std::optional<audio::StreamClock::time_point> GetLiveSince() const;
+
+    CqDevInfo GetDevInfo() const;
+    /// What the stream really uses; a default record while closed.
+    CqDevInfo GetOpenedDevInfo() const;
+    void ModifyDevInfo(const DevInfoModifier& modify);
+
+    /// 0 or a PortAudio error. A capture device that can't be opened runs all the same, as 44100 Hz stereo that
+    /// never calls back, and is tried again whenever the devices change.
+    int Start();
+    int Close();
+    int Pause(bool pause);
+
+    /// For the device service, on its worker.
+    int DoOpen();
+    int DoClose();
+    int DoPause(bool pause);
+    /// Reopens a running device whose stream is lost or no longer on the endpoint that it wants. A stream that is
+    /// where it should be is left alone, since reopening costs sound.
+    void DoRestart(const audio::Endpoints& endpoints);
+
+    /// The endpoint that a wanted record means; null when there is none.
+    static const audio::Endpoint* FindDevice(const CqDevInfo& wanted, const audio::Endpoints& endpoints);
+
+private:
+    void OpenOn(const audio::Endpoint* endpoint, CqDevInfo record);
+    bool OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record);
+    audio::StreamHandlers MakeHandlers(const CqDevInfo& record);
+
+    mutable std::mutex mutex_; ///< Guards the two records.
+    CqDevInfo wanted_;
+    CqDevInfo opened_;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> paused_ = false;
+    std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
+    std::unique_ptr<audio::Stream> stream_;              ///< The worker's.
+};
+
+using CqAudioDevList = std::vector<std::shared_ptr<CqAudioDev>>;
+
+} // namespace mivo

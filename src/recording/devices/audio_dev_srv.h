@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/messages/message.h"
+#include "recording/devices/audio_dev.h"
+#include "recording/devices/hot_swapping.h"
+
+namespace mivo {
+
+class CTaskThreadPool;
+
+/// Lists, opens, closes and pauses devices on one worker, and keeps the open ones on the endpoints that they want.
+/// A request blocks its caller until it is done, so none may be made from the worker or from a device's callback.
+class CqAudioDevSrv final : public HotSwappingInterface {
+public:
+    /// Never destroyed, because detached threads may still ask for the devices while the process exits.
+    static CqAudioDevSrv& Instance();
+
+    /// New device objects on every call. Empty when there is no sound server.
+    CqAudioDevList GetDevices();
+    /// The result of the device's operation; -1 for a null pointer.
+    int StartDevice(CqAudioDev* device);
+    int CloseDevice(CqAudioDev* device);
+    int PauseDevice(CqAudioDev* device, bool pause);
+    bool IsDeviceAvailable(CqAudioDev* device);
+    bool IsDeviceAvailable(const std::wstring& id, const std::wstring& nameOrKey, CqDevKind kind);
+
+    void RegisterDevice(CqAudioDev* device);
+    void UnregisterDevice(CqAudioDev* device);
+
+    /// On the worker: lets every running device follow the endpoints, then calls the callback.
+    void RestartAll();
+    /// The one callback is called on the worker under the registry's lock: it must return at once and neither call
+    /// this service nor make or destroy a device. Once this returns, the previous one is not running and never will.
+    void SetDevicesChangedCallback(std::function<void()> callback);
+
+    /// No message is defined for these windows: they learn of changes through the callback.
+    void AddNotifyWindow(WindowHandle window);
+    void RemoveNotifyWindow(WindowHandle window);
+
+    /// A stream can be lost without any change of the endpoints, when the server moves it. Only posts.
+    void OnStreamLost();
+
+    void OnDeviceActive(const HotSwapDeviceInfo& device) override;
+    void OnDeviceUnplugged(const HotSwapDeviceInfo& device) override;
+    void OnDeviceDisabled(const HotSwapDeviceInfo& device) override;
+    void OnDefaultDeviceChanged(const HotSwapDeviceInfo& device, const std::wstring& flow) override;
+
+private:
+    CqAudioDevSrv();
+    ~CqAudioDevSrv() override;
+
+    /// Needs `registryMutex_`.
+    void RestartDevices();
+
+    std::mutex registryMutex_; ///< Guards the registry and the callback, and is held for a whole restart.
+    std::set<CqAudioDev*> registry_;
+    std::function<void()> devicesChanged_;
+    std::mutex windowMutex_;
+    std::set<WindowHandle> windows_;
+    std::unique_ptr<CTaskThreadPool> pool_;
+};
+
+} // namespace mivo

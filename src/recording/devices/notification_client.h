@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio/endpoint_watcher.h"
+#include "recording/devices/default_endpoints.h"
+#include "recording/devices/hot_swapping.h"
+
+namespace mivo {
+
+/// An endpoint's states. The sound server knows only the first and the last: it lists an endpoint or it doesn't.
+inline constexpr int kDeviceActive = 1;
+inline constexpr int kDeviceDisabled = 2;
+inline constexpr int kDeviceNotPresent = 4;
+inline constexpr int kDeviceUnplugged = 8;
+
+/// Tells its listeners, in the order in which they were added, of the sound server's endpoints coming and going and
+/// of new defaults. The death of the server unplugs every endpoint, and its return makes them active.
+class CMMNotificationClient {
+public:
+    CMMNotificationClient();
+
+    /// A listener may add and remove listeners. On any other thread these wait for a notice that is being delivered.
+    void AddListener(HotSwappingInterface* listener);
+    void RemoveListener(HotSwappingInterface* listener);
+
+    /// Empty for an unknown id.
+    static std::wstring GetFriendlyName(const std::wstring& id);
+
+    void OnDeviceStateChanged(const HotSwapDeviceInfo& device, int state);
+    void OnDefaultDeviceChanged(DataFlow flow, const HotSwapDeviceInfo& device);
+
+private:
+    void OnEndpointsChanged(const audio::Endpoints& before, const audio::Endpoints& after);
+    void ReportMissing(const audio::Endpoints& from, const audio::Endpoints& in, int state);
+    void Notify(const std::function<void(HotSwappingInterface&)>& call);
+
+    std::recursive_mutex mutex_;
+    std::vector<HotSwappingInterface*> listeners_;
+    audio::EndpointWatcher watcher_; ///< Last, so that its thread ends first.
+};
+
+/// The process's client: it starts listening on first use and stops when the process exits.
+CMMNotificationClient& GetMMNotificationClient();
+
+} // namespace mivo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Makes test sounds and measures them. Levels are fractions of full scale.
+namespace mivo::test {
+
+/// Interleaved 16-bit samples.
+struct Sound {
+    int rate = 48000;
+    int channels = 2;
+    std::vector<std::int16_t> samples;
+
+    static Sound FromBytes(std::string_view bytes, int rate, int channels);
+    std::string Bytes() const;
+
+    std::size_t Frames() const { return samples.size() / channels; }
+    double Seconds() const { return static_cast<double>(Frames()) / rate; }
+    /// Between two times in seconds, as far as there is sound.
+    Sound Slice(double from, double to) const;
+    Sound Last(double seconds) const { return Slice(Seconds() - seconds, Seconds()); }
+    Sound Channel(int index) const;
+    void Append(const Sound& more);
+};
+
+/// A sine on every channel. A second of a whole number of hertz repeats without a seam.
+Sound Tone(double hertz, double seconds = 1, double level = 0.25, int rate = 48000, int channels = 2);
+
+/// Counts from 1 to kRampTop and again, and so never looks like silence. Odd channels carry the count negated.
+inline constexpr int kRampTop = 30000;
+Sound Ramp(std::size_t frames = kRampTop, int rate = 48000, int channels = 2);
+
+/// The amplitude of that tone in the first channel, as the mean over windows of 50 ms.
+/// Other tones should be 100 Hz away or more.
+double ToneLevel(const Sound& sound, double hertz);
+/// The same in the window where it is loudest: shows a tone that is there for a moment only.
+double PeakToneLevel(const Sound& sound, double hertz);
+/// For how long that tone is at least `level` loud.
+double ToneSeconds(const Sound& sound, double hertz, double level = 0.1);
+/// The frequency of a first channel that holds one tone.
+double Frequency(const Sound& sound);
+double Rms(const Sound& sound);
+double Peak(const Sound& sound);
+
+/// What became of a ramp. Silence before and after it is ignored.
+struct RampReport {
+    std::size_t frames = 0;       ///< That are not silent.
+    std::size_t breaks = 0;       ///< Places where the count jumps or repeats, or the channels disagree.
+    std::size_t silentFrames = 0; ///< Within it.
+
+    bool IsWhole() const { return frames > 0 && breaks == 0 && silentFrames == 0; }
+};
+RampReport CheckRamp(const Sound& sound);
+std::ostream& operator<<(std::ostream& out, const RampReport& report);
+
+} // namespace mivo::test

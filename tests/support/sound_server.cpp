@@ -1,0 +1,196 @@
+#include "support/sound_server.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace mivo::test {
+namespace {
+
+constexpr double kLongestPlaySeconds = 120;
+
+std::string SocketPath() {
+    constexpr std::string_view kScheme = "unix:";
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server == nullptr || !std::string_view(server).starts_with(kScheme)) {
+        throw std::logic_error("A sound server needs a PrivateHome");
+    }
+    return server + kScheme.size();
+}
+
+Arguments RawStreamCommand(const char* program, const std::string& device, const Sound& format, int latencyMs) {
+    return {program,
+            "--raw",
+            "--format=s16ne",
+            "--device=" + device,
+            "--rate=" + std::to_string(format.rate),
+            "--channels=" + std::to_string(format.channels),
+            "--latency-msec=" + std::to_string(latencyMs)};
+}
+
+/// The server's number for the process's stream; empty when a short sound is over before its stream is seen.
+/// `kind` is "sink-inputs" or "source-outputs".
+std::string WaitForStream(Process& process, const char* kind) {
+    const std::string mark = "application.process.id = \"" + std::to_string(process.Id()) + '"';
+    std::string number;
+    const auto found = [&] {
+        const std::string streams = Pactl({"list", kind});
+        if (const auto at = streams.find(mark); at != std::string::npos) {
+            number = std::to_string(std::stoi(streams.substr(streams.rfind(" #", at) + 2)));
+        }
+        return !number.empty() || !process.IsRunning();
+    };
+    if (!WaitUntil(found) || process.Wait({}).value_or(0) != 0) {
+        throw std::runtime_error("The test's own stream did not start\n" + process.Errors());
+    }
+    return number;
+}
+
+std::string LoadModule(const Arguments& moduleAndArguments) {
+    Arguments command{"load-module"};
+    command.insert(command.end(), moduleAndArguments.begin(), moduleAndArguments.end());
+    return std::to_string(std::stoi(Pactl(command)));
+}
+
+std::string Described(const std::string& key, const SoundServer::Device& device) {
+    return key + "='device.description=\"" + (device.name.empty() ? device.id : device.name) + "\"'";
+}
+
+std::string LoadSink(const SoundServer::Device& device) {
+    return LoadModule({"module-null-sink", "sink_name=" + device.id, "rate=" + std::to_string(device.rate),
+                       "channels=" + std::to_string(device.channels), "norewinds=1",
+                       Described("sink_properties", device)});
+}
+
+int CountLines(const std::string& text) {
+    return static_cast<int>(std::ranges::count(text, '\n'));
+}
+
+} // namespace
+
+Listener::Listener(const std::string& source, int rate, int channels)
+    : format_{rate, channels}, process_(RawStreamCommand("parec", source, format_, 50)) {
+    WaitForStream(process_, "source-outputs");
+}
+
+Sound Listener::Heard() const {
+    return Sound::FromBytes(process_.Output(), format_.rate, format_.channels);
+}
+
+SoundServer::SoundServer() {
+    Restart();
+}
+
+void SoundServer::Kill() {
+    if (server_) {
+        server_->Signal(SIGKILL);
+    }
+    server_.reset();
+    devices_.clear();
+}
+
+void SoundServer::Restart() {
+    Kill();
+    const std::string socket = SocketPath();
+    std::filesystem::remove(socket);
+    server_ = std::make_unique<Process>(Arguments{
+        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm", "--use-pid-file=no",
+        "--realtime=no", "--high-priority=no", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    if (!WaitUntil([&] { return std::filesystem::exists(socket) && Process({"pactl", "info"}).Wait() == 0; })) {
+        throw std::runtime_error("The sound server did not start\n" + server_->Errors());
+    }
+    PlugSpeakers({kSpeakers, "Speakers"});
+    SetDefaultSpeakers(kSpeakers);
+    PlugMicrophone({kMic, "Microphone"});
+    SetDefaultMicrophone(kMic);
+}
+
+void SoundServer::SetFrozen(bool frozen) {
+    server_->Signal(frozen ? SIGSTOP : SIGCONT);
+}
+
+void SoundServer::PlugSpeakers(const Device& device) {
+    devices_[device.id] = {device.id, {LoadSink(device)}};
+}
+
+void SoundServer::PlugMicrophone(const Device& device) {
+    const std::string room = device.id == kMic ? "room" : device.id + "_room";
+    const std::string roomModule = LoadSink({room, room, device.rate, device.channels});
+    const std::string micModule = LoadModule({"module-remap-source", "master=" + room + ".monitor",
+                                              "source_name=" + device.id, Described("source_properties", device)});
+    devices_[device.id] = {room, {micModule, roomModule}};
+}
+
+void SoundServer::Unplug(const std::string& id) {
+    StopPlaying(id);
+    for (const std::string& module : devices_.at(id).modules) {
+        Pactl({"unload-module", module});
+    }
+    devices_.erase(id);
+}
+
+void SoundServer::SetDefaultSpeakers(const std::string& id) {
+    Pactl({"set-default-sink", id});
+    // The server takes streams along to the new default; the test's sounds go back to where it plays them.
+    for (const auto& [device, plugged] : devices_) {
+        if (plugged.player) {
+            Process({"pactl", "move-sink-input", plugged.stream, plugged.sink}).Wait();
+        }
+    }
+}
+
+void SoundServer::SetDefaultMicrophone(const std::string& id) {
+    Pactl({"set-default-source", id});
+}
+
+void SoundServer::Play(const std::string& id, const Sound& sound) {
+    const std::string once = sound.Bytes();
+    std::string bytes = once;
+    for (double seconds = sound.Seconds(); seconds < kLongestPlaySeconds; seconds += sound.Seconds()) {
+        bytes += once;
+    }
+    StartPlayer(id, sound, bytes);
+}
+
+void SoundServer::PlayOnce(const std::string& id, const Sound& sound) {
+    StartPlayer(id, sound, sound.Bytes());
+}
+
+void SoundServer::StartPlayer(const std::string& id, const Sound& format, const std::string& bytes) {
+    // With seconds of sound in the server, a player that gets no processor for a while leaves no gap.
+    constexpr int kLatencyMs = 5000;
+    StopPlaying(id);
+    Plugged& device = devices_.at(id);
+    device.player = std::make_unique<Process>(RawStreamCommand("pacat", device.sink, format, kLatencyMs),
+                                              ProcessOptions{.input = bytes});
+    device.stream = WaitForStream(*device.player, "sink-inputs");
+}
+
+void SoundServer::StopPlaying(const std::string& id) {
+    devices_.at(id).player.reset();
+}
+
+int SoundServer::CountCaptureStreams() const {
+    // Each microphone has a stream of its own, from its room.
+    const auto microphones =
+        std::ranges::count_if(devices_, [](const auto& entry) { return entry.first != entry.second.sink; });
+    return CountLines(Pactl({"list", "short", "source-outputs"})) - static_cast<int>(microphones);
+}
+
+int SoundServer::CountPlaybackStreams() const {
+    return CountLines(Pactl({"list", "short", "sink-inputs"}));
+}
+
+std::string Pactl(const Arguments& arguments) {
+    Arguments command{"pactl"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCommand(command, {.environment = {"LC_ALL=C"}});
+}
+
+void FreezeThisProcess(std::chrono::milliseconds duration) {
+    RunCommand({"sh", "-c", "kill -STOP $PPID; sleep " + std::to_string(duration.count()) + "e-3; kill -CONT $PPID"});
+}
+
+} // namespace mivo::test

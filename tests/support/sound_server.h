@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "support/process.h"
+#include "support/sound.h"
+
+namespace mivo::test {
+
+/// Collects what a source of the server delivers, from its construction on, through a program of the server's own.
+class Listener {
+public:
+    /// A sink is heard as "<its id>.monitor".
+    explicit Listener(const std::string& source, int rate = 48000, int channels = 2);
+
+    Sound Heard() const;
+
+private:
+    Sound format_;
+    Process process_;
+};
+
+/// A PulseAudio server of the test's own, where PrivateHome has pointed this process and its children.
+///
+/// It starts with the default output "speakers" (named "Speakers") and the default input "mic" ("Microphone"), both
+/// 48000 Hz stereo. Each microphone hears a room: a sink that is listed as one more output.
+class SoundServer {
+public:
+    static constexpr const char* kSpeakers = "speakers";
+    static constexpr const char* kMic = "mic";
+
+    struct Device {
+        std::string id;
+        std::string name; ///< When empty, the id.
+        int rate = 48000;
+        int channels = 2;
+    };
+
+    SoundServer();
+
+    /// Kills the server and all that plays into it, without warning.
+    void Kill();
+    /// Starts a new server with the two first devices.
+    void Restart();
+    /// Stops the server in its tracks, or lets it go on.
+    void SetFrozen(bool frozen);
+
+    void PlugSpeakers(const Device& device);
+    void PlugMicrophone(const Device& device);
+    /// Also ends what the test plays into it, which the server would move to another device.
+    void Unplug(const std::string& id);
+    void SetDefaultSpeakers(const std::string& id);
+    void SetDefaultMicrophone(const std::string& id);
+
+    /// Plays the sound again and again, for up to two minutes, through speakers or in front of a microphone, in place
+    /// of what the test played there before. It returns when the server is playing it. In the device's own rate and
+    /// channels it arrives bit for bit.
+    void Play(const std::string& id, const Sound& sound);
+    void PlayOnce(const std::string& id, const Sound& sound);
+    void StopPlaying(const std::string& id);
+
+    /// How many programs' streams capture, or play; those of Play() count too.
+    int CountCaptureStreams() const;
+    int CountPlaybackStreams() const;
+
+private:
+    struct Plugged {
+        std::string sink;                 ///< Where sound for the device is played.
+        std::vector<std::string> modules; ///< The newest first.
+        std::unique_ptr<Process> player;
+        std::string stream; ///< The server's number for the player's stream.
+    };
+
+    void StartPlayer(const std::string& id, const Sound& format, const std::string& bytes);
+
+    std::unique_ptr<Process> server_;
+    std::map<std::string, Plugged> devices_;
+};
+
+/// Runs pactl against the test's server and returns what it prints.
+std::string Pactl(const Arguments& arguments);
+
+/// Stops every thread of this process for that long.
+void FreezeThisProcess(std::chrono::milliseconds duration);
+
+} // namespace mivo::test

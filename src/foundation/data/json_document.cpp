@@ -1,0 +1,86 @@
+#include "foundation/data/json_document.h"
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <algorithm>
+
+#include "foundation/text/encoding.h"
+
+namespace mivo {
+namespace {
+
+/// JSON must be valid UTF-8, so the stand-ins for the stray bytes of a file name become replacement characters.
+std::string ToJsonText(std::wstring text) {
+    std::ranges::replace_if(
+        text, [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }, L'\uFFFD');
+    return WideToUtf8(text.c_str());
+}
+
+} // namespace
+
+CqJsonCpp& CqJsonCpp::SetString(const std::wstring& key, std::wstring value) {
+    strings_[key] = std::move(value);
+    return *this;
+}
+
+CqJsonCpp& CqJsonCpp::SetStrings(const std::map<std::wstring, std::wstring>& values) {
+    for (const auto& [key, value] : values) {
+        SetString(key, value);
+    }
+    return *this;
+}
+
+CqJsonCpp& CqJsonCpp::SetStringArray(const std::wstring& key, std::vector<std::wstring> values) {
+    stringArrays_[key] = std::move(values);
+    return *this;
+}
+
+CqJsonCpp& CqJsonCpp::AddStringArrayItem(const std::wstring& key, std::wstring value) {
+    stringArrays_[key].push_back(std::move(value));
+    return *this;
+}
+
+CqJsonCpp& CqJsonCpp::SetObject(const std::wstring& key, CqJsonCpp object) {
+    objects_[key] = std::move(object);
+    return *this;
+}
+
+CqJsonCpp& CqJsonCpp::SetObjectArray(const std::wstring& key, std::vector<CqJsonCpp> objects) {
+    objectArrays_[key] = std::move(objects);
+    return *this;
+}
+
+std::string CqJsonCpp::ToString() {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, BuildValue());
+}
+
+std::wstring CqJsonCpp::ToWString() {
+    return Utf8ToWide(ToString());
+}
+
+Json::Value CqJsonCpp::BuildValue() const {
+    Json::Value value;
+    for (const auto& [key, text] : strings_) {
+        value[ToJsonText(key)] = ToJsonText(text);
+    }
+    for (const auto& [key, texts] : stringArrays_) {
+        for (const std::wstring& text : texts) {
+            value[ToJsonText(key)].append(ToJsonText(text));
+        }
+    }
+    for (const auto& [key, object] : objects_) {
+        value[ToJsonText(key)] = object.BuildValue();
+    }
+    for (const auto& [key, objects] : objectArrays_) {
+        for (const CqJsonCpp& object : objects) {
+            value[ToJsonText(key)].append(object.BuildValue());
+        }
+    }
+    return value;
+}
+
+} // namespace mivo

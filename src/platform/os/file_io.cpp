@@ -1,0 +1,125 @@
+#include "platform/os/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+
+#include "platform/os/file_descriptor.h"
+
+namespace mivo::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+fs::path FollowLinks(fs::path path) {
+    constexpr int kMaxLinks = 40;
+    std::error_code error;
+    for (int links = 0; links < kMaxLinks && fs::is_symlink(path, error); ++links) {
+        path = path.parent_path() / fs::read_symlink(path, error);
+    }
+    return path;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    // Without O_NONBLOCK, opening a pipe would wait for its writer.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::array<char, 16384> chunk;
+    while (const ssize_t count = TEMP_FAILURE_RETRY(read(file.Get(), chunk.data(), chunk.size()))) {
+        if (count < 0) {
+            return std::nullopt;
+        }
+        bytes.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(write(descriptor, bytes.data(), bytes.size()));
+        if (count <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+bool ReplaceFile(const fs::path& path, std::string_view bytes, unsigned newFileMode) {
+    const fs::path target = FollowLinks(path);
+    struct stat old {};
+    const bool exists = lstat(target.c_str(), &old) == 0;
+    if (!target.has_filename() || (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
+        return false;
+    }
+    const fs::path temporary = TemporarySibling(target);
+    const FileDescriptor file(open(temporary.c_str(), kCreateNew, exists ? S_IRUSR | S_IWUSR : newFileMode));
+    if (!file) {
+        return false;
+    }
+    if (exists) {
+        fchmod(file.Get(), old.st_mode & ACCESSPERMS); // Fails harmlessly on file systems without permissions.
+    }
+    if (!WriteAll(file.Get(), bytes) || fsync(file.Get()) != 0 || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncToDisk(target.parent_path() / ".");
+    return true;
+}
+
+std::error_code CreateNewFile(const fs::path& path, std::string_view bytes) {
+    const FileDescriptor file(open(path.c_str(), kCreateNew, DEFFILEMODE));
+    if (!file) {
+        return LastError();
+    }
+    if (!WriteAll(file.Get(), bytes)) {
+        const std::error_code error = LastError();
+        unlink(path.c_str());
+        return error;
+    }
+    return {};
+}
+
+std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return LastError();
+    }
+    // Some network and FUSE file systems cannot test and rename in one step.
+    if (struct stat taken{}; lstat(to.c_str(), &taken) == 0) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
+}
+
+bool SyncToDisk(const fs::path& path) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return file && fsync(file.Get()) == 0;
+}
+
+fs::path TemporarySibling(const fs::path& path) {
+    // Not built on the file's own name, which may already be as long as a name can be.
+    std::random_device random;
+    return path.parent_path() / (".mivo-" + std::to_string(random()) + "-" + std::to_string(random()) + ".tmp");
+}
+
+} // namespace mivo::os

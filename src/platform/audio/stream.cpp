@@ -107,9 +107,9 @@ public:
         emptySteps_ = held_.size() == heldBefore ? emptySteps_ + 1 : 0;
         if (emptySteps_ == 1) {
             return Outcome::Running; // Our period and the server's are not in step.
-
-            const std::optional<Index> source = server_.QuerySourceOf(capture_, kBriefPatience);
         }
+
+        const std::optional<Index> source = server_.QuerySourceOf(capture_, kBriefPatience);
         if (!source) {
             return server_.IsConnected() ? Outcome::Running : Outcome::Lost;
         }

@@ -173,14 +173,6 @@ void Screen::Key(std::string_view keys) const {
     Arguments arguments{"key"};
     std::istringstream names{std::string(keys)};
     for (std::string name; names >> name;) {
-        // By name, xdotool takes a function key from a level of the keyboard map that also holds Alt down.
-        const auto base = name.rfind('+') + 1;
-        if (name.size() > base + 1 && name[base] == 'F' && std::isdigit(name[base + 1]) != 0) {
-            constexpr int kCodeBeforeF1 = 66;
-            constexpr int kCodeBeforeF11 = 84;
-            const int number = std::stoi(name.substr(base + 1));
-            name = name.substr(0, base) + Text(number + (number <= 10 ? kCodeBeforeF1 : kCodeBeforeF11));
-        }
         arguments.push_back(name);
     }
     Xdotool(std::move(arguments));

@@ -14,6 +14,10 @@ public:
     /// An output format below 0, or an output rate or channel count below 1, means: as the input. What is queued
     /// stays, converted. Of an input with more than 8 channels the first 8 are used. Returns 0 or an AVERROR.
     int Init(int inputFormat, int inputRate, int inputChannels, int outputFormat, int outputRate, int outputChannels);
+    /// Init(), unless both sides have these values already.
+    int Match(int inputFormat, int inputRate, int inputChannels, int outputFormat, int outputRate, int outputChannels);
+    /// The same for the output side alone. Does nothing before the first Init().
+    int MatchOutput(int format, int rate, int channels);
     void Reset();
     /// Drops what is queued.
     void Clear();
@@ -47,7 +51,7 @@ private:
         bool operator==(const Side&) const = default;
     };
 
-    int Open(const Side& input, const Side& output);
+    int SetInput(const Side& input);
     int Convert(const std::uint8_t* const* planes, int count);
 
     Side input_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,7 +78,8 @@ private:
     void ReadAhead(Reader& reader);
     int OnBuffer(void* buffer, unsigned long frames, CqSmplFmt format, int channels, int sampleRate, std::intptr_t);
     std::optional<CqAudioData> TakeBlock();
-    bool IsAllTaken();
+    /// Needs `mutex_`.
+    void MoveTo(std::int64_t frame);
     void Report();
 
     int sampleRate_ = 0;

@@ -1,0 +1,172 @@
+#include "recording/capture/audio_recoder.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace mivo {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Ten buffer periods: how long the pump waits for sound before it looks whether silence is due.
+constexpr auto kIdleWait = 100ms;
+/// The most by which sound that has just arrived is taken to trail the wall clock.
+constexpr auto kMaxLag = 150ms;
+
+std::chrono::nanoseconds DurationOf(const CqAudioFrame& frame) {
+    return std::chrono::nanoseconds(1s) * frame.frames / std::max(frame.sampleRate, 1);
+}
+
+} // namespace
+
+CqAudioRecoder::CqAudioRecoder() {
+    frames_.SetCapacity(kQueueCapacity);
+}
+
+CqAudioRecoder::~CqAudioRecoder() {
+    Stop();
+}
+
+void CqAudioRecoder::SetDeviceKind(CqDevKind kind) {
+    device_.ModifyDevInfo([&](CqDevInfo& wanted) { wanted.kind = kind; });
+}
+
+void CqAudioRecoder::SetDeviceName(const std::wstring& nameOrKey) {
+    device_.ModifyDevInfo([&](CqDevInfo& wanted) { wanted.name = nameOrKey; });
+}
+
+void CqAudioRecoder::SetDeviceId(const std::wstring& id) {
+    device_.ModifyDevInfo([&](CqDevInfo& wanted) { wanted.id = id; });
+}
+
+std::wstring CqAudioRecoder::GetDeviceName() const {
+    return device_.GetDevInfo().name;
+}
+
+std::wstring CqAudioRecoder::GetDeviceId() const {
+    return device_.GetDevInfo().id;
+}
+
+int CqAudioRecoder::SetSink(IProcessCapture* sink, int source) {
+    source_ = source;
+    sink_ = sink;
+    return 0;
+}
+
+IProcessCapture* CqAudioRecoder::GetSink() const {
+    return sink_;
+}
+
+int CqAudioRecoder::Start() {
+    Stop();
+    stopping_ = false;
+    device_.ModifyDevInfo([this](CqDevInfo& wanted) {
+        wanted.callback = std::bind_front(&CqAudioRecoder::OnCapture, this);
+        wanted.userValue = source_;
+    });
+    if (const int result = device_.Start(); result != 0) {
+        return result;
+    }
+    covered_ = Clock::now();
+    pump_ = std::thread(&CqAudioRecoder::Pump, this);
+    running_ = true;
+    return 0;
+}
+
+int CqAudioRecoder::Stop() {
+    stopping_ = true;
+    if (device_.IsRunning()) {
+        device_.Close();
+    }
+    if (pump_.joinable()) {
+        wakeUp_.Release();
+        pump_.join();
+    }
+    running_ = false;
+    frames_.Clear();
+    return 0;
+}
+
+int CqAudioRecoder::Restart() {
+    const int result = device_.Close();
+    return result != 0 ? result : device_.Start();
+}
+
+int CqAudioRecoder::Pause(bool pause) {
+    return device_.IsRunning() ? device_.Pause(pause) : -1;
+}
+
+int CqAudioRecoder::GetChannels() const {
+    return device_.GetOpenedDevInfo().inputChannels;
+}
+
+int CqAudioRecoder::GetSampleRate() const {
+    return device_.GetOpenedDevInfo().sampleRate;
+}
+
+int CqAudioRecoder::GetFramesPerBuffer() const {
+    return device_.GetOpenedDevInfo().framesPerBuffer;
+}
+
+bool CqAudioRecoder::HasDevice() const {
+    return !device_.GetOpenedDevInfo().id.empty();
+}
+
+int CqAudioRecoder::GetConfiguredChannels() const {
+    return device_.GetDevInfo().inputChannels;
+}
+
+int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*format*/, int channels, int sampleRate,
+                              std::intptr_t source) {
+    if (stopping_) {
+        return kStreamAbort;
+    }
+    if (device_.IsRunning()) {
+        const auto* samples = static_cast<const std::int16_t*>(buffer);
+        frames_.Push({CqAudioFrame(std::vector(samples, samples + frames * channels), static_cast<int>(frames),
+                                   channels, sampleRate, static_cast<int>(source)),
+                      device_.GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
+        wakeUp_.Release();
+    }
+    return kStreamContinue;
+}
+
+void CqAudioRecoder::Pump() {
+    for (wakeUp_.WaitFor(kIdleWait); !stopping_; wakeUp_.WaitFor(kIdleWait)) {
+        // Asked before the queue is emptied: a device that is no longer live has queued all that it had.
+        const Clock::time_point now = Clock::now();
+        const bool live = device_.GetLiveSince().has_value();
+        for (const Captured& captured : frames_.TakeAll()) {
+            FillWithSilence(captured.liveSince);
+            Deliver(captured.frame);
+            // Over hours the device's clock leaves ours by seconds, which must not turn up in the next gap.
+            covered_ = std::clamp(covered_, captured.arrival - kMaxLag, captured.arrival);
+        }
+        if (!live) {
+            FillWithSilence(now);
+        }
+    }
+}
+
+void CqAudioRecoder::Deliver(const CqAudioFrame& frame) {
+    if (IProcessCapture* sink = sink_) {
+        sink->OnProcessCapture(&frame);
+    }
+    covered_ += DurationOf(frame);
+}
+
+void CqAudioRecoder::FillWithSilence(Clock::time_point until) {
+    if (covered_ >= until) {
+        return;
+    }
+    const CqDevInfo opened = device_.GetOpenedDevInfo();
+    if (opened.framesPerBuffer < 1) {
+        return; // Closed for a restart: the gap is filled once the format is known again.
+    }
+    const CqAudioFrame silence(opened.framesPerBuffer, opened.inputChannels, opened.sampleRate, source_);
+    while (!stopping_ && covered_ + DurationOf(silence) <= until) {
+        Deliver(silence);
+    }
+}
+
+} // namespace mivo

@@ -1,0 +1,96 @@
+#include "recording/devices/notification_client.h"
+
+#include <algorithm>
+
+#include "foundation/text/encoding.h"
+
+namespace mivo {
+namespace {
+
+using audio::EndpointKind;
+
+HotSwapDeviceInfo Describe(const audio::Endpoint* endpoint) {
+    return endpoint ? HotSwapDeviceInfo{Utf8ToWide(endpoint->name), Utf8ToWide(endpoint->id)} : HotSwapDeviceInfo{};
+}
+
+} // namespace
+
+CMMNotificationClient::CMMNotificationClient()
+    : watcher_(std::bind_front(&CMMNotificationClient::OnEndpointsChanged, this)) {}
+
+void CMMNotificationClient::AddListener(HotSwappingInterface* listener) {
+    const std::lock_guard lock(mutex_);
+    listeners_.push_back(listener);
+}
+
+void CMMNotificationClient::RemoveListener(HotSwappingInterface* listener) {
+    const std::lock_guard lock(mutex_);
+    if (const auto found = std::ranges::find(listeners_, listener); found != listeners_.end()) {
+        listeners_.erase(found);
+    }
+}
+
+std::wstring CMMNotificationClient::GetFriendlyName(const std::wstring& id) {
+    const audio::Endpoints endpoints = audio::ListEndpoints();
+    const auto* output = audio::FindById(endpoints, EndpointKind::Output, WideToUtf8(id));
+    return Describe(output ? output : audio::FindById(endpoints, EndpointKind::Input, WideToUtf8(id))).name;
+}
+
+void CMMNotificationClient::OnDeviceStateChanged(const HotSwapDeviceInfo& device, int state) {
+    Notify([&](HotSwappingInterface& listener) {
+        switch (state) {
+        case kDeviceActive:
+            return listener.OnDeviceActive(device);
+        case kDeviceDisabled:
+            return listener.OnDeviceDisabled(device);
+        case kDeviceNotPresent:
+            return listener.OnDeviceNotPresent(device);
+        case kDeviceUnplugged:
+            return listener.OnDeviceUnplugged(device);
+        default:
+            return listener.OnDeviceStateChanged(device, state);
+        }
+    });
+}
+
+void CMMNotificationClient::OnDefaultDeviceChanged(DataFlow flow, const HotSwapDeviceInfo& device) {
+    const std::wstring flowText = flow == DataFlow::Render ? L"eRender" : L"eCapture";
+    Notify([&](HotSwappingInterface& listener) { listener.OnDefaultDeviceChanged(device, flowText); });
+}
+
+void CMMNotificationClient::OnEndpointsChanged(const audio::Endpoints& before, const audio::Endpoints& after) {
+    ReportMissing(before, after, kDeviceUnplugged);
+    ReportMissing(after, before, kDeviceActive);
+    for (const auto& [flow, kind] :
+         {std::pair(DataFlow::Render, EndpointKind::Output), std::pair(DataFlow::Capture, EndpointKind::Input)}) {
+        const HotSwapDeviceInfo current = Describe(audio::FindDefault(after, kind));
+        if (current.id != Describe(audio::FindDefault(before, kind)).id) {
+            OnDefaultDeviceChanged(flow, current);
+        }
+    }
+}
+
+/// Gives `state` to each endpoint of `from` that is not `in` the other list. A loopback goes with its output.
+void CMMNotificationClient::ReportMissing(const audio::Endpoints& from, const audio::Endpoints& in, int state) {
+    for (const audio::Endpoint& endpoint : from) {
+        if (endpoint.kind != EndpointKind::Loopback && !audio::FindById(in, endpoint.kind, endpoint.id)) {
+            OnDeviceStateChanged(Describe(&endpoint), state);
+        }
+    }
+}
+
+void CMMNotificationClient::Notify(const std::function<void(HotSwappingInterface&)>& call) {
+    const std::lock_guard lock(mutex_);
+    for (HotSwappingInterface* listener : std::vector(listeners_)) {
+        if (std::ranges::find(listeners_, listener) != listeners_.end()) {
+            call(*listener);
+        }
+    }
+}
+
+CMMNotificationClient& GetMMNotificationClient() {
+    static CMMNotificationClient client;
+    return client;
+}
+
+} // namespace mivo

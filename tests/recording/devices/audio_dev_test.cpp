@@ -1,0 +1,158 @@
+#include "recording/devices/audio_dev.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+
+#include "foundation/text/format.h"
+#include "recording/devices/audio_dev_srv.h"
+#include "support/sound_server.h"
+
+namespace mivo {
+namespace {
+
+using test::SoundServer;
+using test::WaitUntil;
+
+std::string Describe(const CqDevInfo& info) {
+    return FormatString("%d '%s' %s in=%d out=%d %d/%d format=%d", info.kind, info.name, info.id, info.inputChannels,
+                        info.outputChannels, info.sampleRate, info.framesPerBuffer, info.sampleFormat);
+}
+
+std::vector<std::string> ListDevices() {
+    std::vector<std::string> lines;
+    for (const auto& device : CqAudioDevSrv::Instance().GetDevices()) {
+        lines.push_back(Describe(device->GetDevInfo()));
+    }
+    return lines;
+}
+
+void Want(CqAudioDev& device, const CqDevInfo& wanted) {
+    device.ModifyDevInfo([&](CqDevInfo& info) { info = wanted; });
+}
+
+TEST(DeviceService, ListsOutputsTheirLoopbacksAndInputsForSeveralCallersAtOnce) {
+    SoundServer server;
+    server.Unplug(SoundServer::kMic);
+    server.PlugMicrophone({"usb", "耳机 loopback", 16000, 1});
+
+    auto other = std::async(std::launch::async, ListDevices);
+    const auto expected = testing::ElementsAre("2 'Speakers' speakers in=0 out=2 48000/0 format=1",
+                                               "1 'Speakers (loopback)' speakers in=2 out=0 48000/0 format=1",
+                                               "2 'usb_room' usb_room in=0 out=1 16000/0 format=1",
+                                               "1 'usb_room (loopback)' usb_room in=1 out=0 16000/0 format=1",
+                                               "0 '耳机 loopback' usb in=1 out=0 16000/0 format=1");
+    EXPECT_THAT(ListDevices(), expected);
+    EXPECT_THAT(other.get(), expected);
+
+    CqAudioDevSrv& service = CqAudioDevSrv::Instance();
+    EXPECT_TRUE(service.IsDeviceAvailable(L"speakers", L"Speakers (loopback)", DEV_KIND_LOOPBACK));
+    EXPECT_FALSE(service.IsDeviceAvailable(L"speakers", L"Speakers", DEV_KIND_LOOPBACK));
+    EXPECT_TRUE(service.IsDeviceAvailable({}, kDefaultCaptureKey, DEV_KIND_INPUT));
+    server.Unplug("usb");
+    EXPECT_FALSE(service.IsDeviceAvailable({}, kDefaultCaptureKey, DEV_KIND_INPUT)) << "a monitor is no microphone";
+    EXPECT_TRUE(service.IsDeviceAvailable({}, kDefaultOutputKey, DEV_KIND_OUTPUT));
+}
+
+TEST(Device, FindsWhatIsWantedAndNegotiatesItsFormat) {
+    SoundServer server;
+    server.PlugMicrophone({"twin", "Microphone", 16000, 1});
+    const struct {
+        const char* what;
+        CqDevInfo wanted;
+        const char* opened;
+    } cases[] = {
+        {"default loopback",
+         {.name = kDefaultLoopbackKey},
+         "1 'Speakers (loopback)' speakers in=2 out=2 48000/480 format=1"},
+        {"default input, a stale id",
+         {.kind = DEV_KIND_INPUT, .id = L"twin", .name = kDefaultCaptureKey},
+         "0 'Microphone' mic in=2 out=2 48000/480 format=1"},
+        {"default output",
+         {.kind = DEV_KIND_OUTPUT, .name = kDefaultOutputKey},
+         "2 'Speakers' speakers in=2 out=2 48000/4800 format=1"},
+        {"same name, stereo wanted of a mono device",
+         {.kind = DEV_KIND_INPUT, .id = L"twin", .name = L"Micro", .inputChannels = 2},
+         "0 'Microphone' twin in=1 out=1 16000/160 format=1"},
+        {"own values",
+         {.sampleFormat = SMPL_FMT_S32,
+          .name = kDefaultLoopbackKey,
+          .inputChannels = 1,
+          .sampleRate = 22050,
+          .framesPerBuffer = 100},
+         "1 'Speakers (loopback)' speakers in=1 out=1 22050/100 format=2"},
+        {"impossible values",
+         {.sampleFormat = SMPL_FMT_DBL, .name = kDefaultLoopbackKey, .sampleRate = 999999},
+         "1 'Speakers (loopback)' speakers in=2 out=2 48000/480 format=1"},
+        {"wrong id",
+         {.kind = DEV_KIND_INPUT, .id = L"gone", .name = L"Microphone"},
+         "0 'Microphone' gone in=2 out=2 44100/441 format=1"},
+        {"wrong case",
+         {.kind = DEV_KIND_INPUT, .id = L"mic", .name = L"microphone"},
+         "0 'microphone' mic in=2 out=2 44100/441 format=1"},
+        {"wrong kind",
+         {.kind = DEV_KIND_INPUT, .id = L"speakers", .name = L"Speakers"},
+         "0 'Speakers' speakers in=2 out=2 44100/441 format=1"},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& [what, wanted, opened] : cases) {
+        CqAudioDev device;
+        Want(device, wanted);
+        EXPECT_EQ(device.Start(), 0) << what;
+        EXPECT_TRUE(device.IsRunning()) << what;
+        EXPECT_EQ(Describe(device.GetOpenedDevInfo()), opened) << what;
+        EXPECT_EQ(device.Close(), 0);
+        EXPECT_EQ(Describe(device.GetOpenedDevInfo()), Describe({})) << what;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the libraries' chatter stays off the terminal";
+    EXPECT_EQ(server.CountCaptureStreams() + server.CountPlaybackStreams(), 0);
+}
+
+TEST(Device, WithoutAServerCaptureRunsAndPlaybackFails) {
+    EXPECT_THAT(ListDevices(), testing::IsEmpty());
+
+    CqAudioDev device;
+    Want(device, {.kind = DEV_KIND_OUTPUT, .name = kDefaultOutputKey});
+    EXPECT_FALSE(device.IsAvailable());
+    EXPECT_EQ(device.Start(), -9988);
+    device.Close();
+
+    Want(device, {.name = kDefaultLoopbackKey});
+    EXPECT_EQ(device.Start(), 0);
+    EXPECT_EQ(device.GetOpenedDevInfo().sampleRate, 44100);
+    EXPECT_EQ(device.Pause(true), 102);
+    device.Close();
+    EXPECT_EQ(CqAudioDevSrv::Instance().StartDevice(nullptr), -1);
+}
+
+TEST(DeviceService, AChangeMovesRunningDevicesKeepsThemPausedAndCallsBack) {
+    SoundServer server;
+    server.PlugSpeakers({"hdmi"});
+    std::atomic<int> changes = 0;
+    std::atomic<int> buffers = 0;
+    CqAudioDevSrv::Instance().SetDevicesChangedCallback([&] { ++changes; });
+    const CqAudioDevList listed = CqAudioDevSrv::Instance().GetDevices();
+    CqAudioDev device;
+    Want(device, {.name = kDefaultLoopbackKey, .callback = [&](auto...) {
+                      ++buffers;
+                      return kStreamContinue;
+                  }});
+    device.Start();
+    device.Pause(true);
+
+    server.SetDefaultSpeakers("hdmi");
+    ASSERT_TRUE(WaitUntil([&] { return changes > 0; }));
+    EXPECT_EQ(device.GetOpenedDevInfo().id, L"hdmi");
+    EXPECT_TRUE(device.IsPaused());
+    EXPECT_FALSE(listed.front()->IsRunning());
+    const int whenPaused = buffers;
+    EXPECT_FALSE(WaitUntil([&] { return buffers > whenPaused; }, std::chrono::milliseconds(400)));
+    device.Pause(false);
+    EXPECT_TRUE(WaitUntil([&] { return buffers > whenPaused; }));
+    device.Close();
+    CqAudioDevSrv::Instance().SetDevicesChangedCallback({});
+}
+
+} // namespace
+} // namespace mivo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "foundation/data/logger.h"
+#include "recording/capture/audio_recoder.h"
+#include "recording/output/arg_output.h"
+#include "recording/output/recorder_link.h"
+
+namespace mivo {
+
+/// Records from the devices into files, one recording at a time, and reports to the parameters' receiver.
+///
+/// One thread controls it. Each source's pump thread queues captured frames, and an output thread runs them through
+/// the effects into the files.
+class COutputRecorder : public IProcessCapture, public CLogger {
+public:
+    COutputRecorder() = default;
+    ~COutputRecorder() override;
+
+    /// Takes effect at the next start.
+    void SetArgOutput(const CArgOutput& parameters) { parameters_ = parameters; }
+    const CArgOutput& GetArgOutput() const { return parameters_; }
+
+    /// Ends a running recording first. False, after OUTPUT_CALL_FINISHED, when a source can't be started.
+    bool Start();
+    /// Returns when all that was captured is in the file, the file is closed and the receiver has been told.
+    void Stop();
+    /// The devices go on capturing during a pause, and their sound is dropped.
+    void Pause();
+    void Resume();
+    /// True when all the given RecorderState bits are set.
+    bool IsState(int bits) const { return link_.state.HasState(bits); }
+    /// Milliseconds recorded since the start, in all files; 0 when no recording runs.
+    std::int64_t GetRecordTime() const { return link_.recordedMs; }
+
+    /// `source` is an AudioSource. Changes the source's volume effect, if it has one, for this recording.
+    void SetVolume(int source, float ratio);
+    /// True when the source is being recorded and its device has at most two channels.
+    bool IsSourceChannelsSupported(int source) const;
+
+    int OnProcessCapture(const CqAudioFrame* frame) override;
+
+private:
+    void CompleteParameters();
+    bool StartSource(AudioSource source, CqDevKind kind, const std::wstring& device, const std::wstring& deviceId);
+    void StopSources();
+    void RunOutputThread(CArgOutput parameters);
+
+    CArgOutput parameters_;
+    RecorderLink link_;
+    mutable std::mutex sourcesMutex_;
+    std::map<int, std::unique_ptr<CqAudioRecoder>> sources_;
+    std::thread outputThread_;
+};
+
+} // namespace mivo

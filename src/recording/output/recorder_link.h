@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "foundation/tasks/state_util.h"
+#include "platform/os/semaphore.h"
+#include "recording/capture/bounded_queue.h"
+#include "recording/capture/commands.h"
+
+namespace mivo {
+
+/// The bits of an output recorder's state.
+enum RecorderState : int {
+    RECORDER_RECORDING = 1,
+    RECORDER_STOPPING = 2,
+    RECORDER_PAUSED = 4,
+};
+
+/// All that the threads of an output recorder share.
+struct RecorderLink {
+    /// Five minutes of both sources' 10 ms frames: a disk may stall for that long before sound is lost.
+    static constexpr int kQueueCapacity = 60000;
+
+    RecorderLink() { commands.SetCapacity(kQueueCapacity); }
+
+    CStateUtil state;
+    CBoundedQueue<std::shared_ptr<ICmd>> commands;
+    /// Released for a stop. Commands don't wake the output thread, which collects them at its own, slower pace.
+    os::Semaphore wakeUp;
+    std::atomic<std::int64_t> recordedMs = 0;
+};
+
+} // namespace mivo

@@ -1,10 +1,10 @@
 #include "foundation/data/json_document.h"
 
 #include <json/value.h>
-#include <json/writer.h>
 
 #include <algorithm>
 
+#include "foundation/data/json_cpp_data.h"
 #include "foundation/text/encoding.h"
 
 namespace mivo {
@@ -52,10 +52,7 @@ CqJsonCpp& CqJsonCpp::SetObjectArray(const std::wstring& key, std::vector<CqJson
 }
 
 std::string CqJsonCpp::ToString() {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, BuildValue());
+    return CJsonCppData::ValueToText(BuildValue(), false);
 }
 
 std::wstring CqJsonCpp::ToWString() {

@@ -96,6 +96,12 @@ void SplitText(std::wstring_view text, std::wstring_view separator, std::vector<
     }
 }
 
+void SplitByLength(std::wstring_view text, std::size_t length, std::vector<std::wstring>& pieces) {
+    do {
+        text.remove_prefix(pieces.emplace_back(text.substr(0, length == 0 ? text.npos : length)).size());
+    } while (!text.empty());
+}
+
 bool ContainsWhitespace(std::wstring_view text) {
     return text.find_first_of(kWhitespace) != std::wstring_view::npos;
 }

@@ -33,6 +33,9 @@ std::string TrimA(const std::string& text);
 /// An empty separator cuts nothing.
 void SplitText(std::wstring_view text, std::wstring_view separator, std::vector<std::wstring>& pieces, bool trim);
 
+/// Appends the text in pieces of that length; the last may be shorter. A length of 0 cuts nothing.
+void SplitByLength(std::wstring_view text, std::size_t length, std::vector<std::wstring>& pieces);
+
 /// Whether the text holds a blank, a tab, a carriage return or a line feed.
 bool ContainsWhitespace(std::wstring_view text);
 

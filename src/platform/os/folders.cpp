@@ -81,6 +81,14 @@ fs::path ConfigHome() {
     return FromEnvironmentOrHome("XDG_CONFIG_HOME", ".config");
 }
 
+fs::path ConfigFolder(ConfigScope scope) {
+    if (scope == ConfigScope::User) {
+        return ConfigHome();
+    }
+    const std::string list = FromEnvironment("XDG_CONFIG_DIRS");
+    return list.empty() ? "/etc/xdg" : AbsoluteOrEmpty(list.substr(0, list.find(':')));
+}
+
 fs::path CacheHome() {
     return FromEnvironmentOrHome("XDG_CACHE_HOME", ".cache");
 }

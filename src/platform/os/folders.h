@@ -11,6 +11,9 @@ std::filesystem::path HomeFolder();
 std::filesystem::path DataHome();
 /// $XDG_CONFIG_HOME, else ~/.config.
 std::filesystem::path ConfigHome();
+enum class ConfigScope { User, AllUsers };
+/// ConfigHome(), or for all users the first of $XDG_CONFIG_DIRS, else /etc/xdg.
+std::filesystem::path ConfigFolder(ConfigScope scope);
 /// $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path CacheHome();
 /// $XDG_RUNTIME_DIR. There is no fallback, because no other folder is known to be private to the user.

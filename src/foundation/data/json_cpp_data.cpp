@@ -1,0 +1,69 @@
+#include "foundation/data/json_cpp_data.h"
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include "foundation/text/encoding.h"
+
+namespace mivo {
+namespace {
+
+/// Null for an empty object.
+Json::Value ToValue(const CJsonCppData::FlatObject& object) {
+    Json::Value value;
+    for (const auto& [key, text] : object) {
+        value[WideToUtf8(key)] = WideToUtf8(text);
+    }
+    return value;
+}
+
+void AppendObjects(Json::Value& array, const std::vector<CJsonCppData::FlatObject>& objects) {
+    for (const auto& object : objects) {
+        if (!object.empty()) {
+            array.append(ToValue(object));
+        }
+    }
+}
+
+} // namespace
+
+std::wstring CJsonCppData::ToString() const {
+    if (strings_.empty() && objectArrays_.empty() && stringArrays_.empty() && items_.empty() && objects_.empty()) {
+        return {};
+    }
+    Json::Value root = ToValue(strings_);
+    for (const auto& [key, objects] : objectArrays_) {
+        Json::Value& array = root[WideToUtf8(key)];
+        AppendObjects(array, objects);
+        if (array.empty()) {
+            array = Json::arrayValue;
+        }
+    }
+    for (const auto& [key, texts] : stringArrays_) {
+        for (const std::wstring& text : texts) {
+            root[WideToUtf8(key)].append(WideToUtf8(text));
+        }
+    }
+    AppendObjects(root, items_);
+    for (const auto& [key, object] : objects_) {
+        if (!object.empty()) {
+            root[WideToUtf8(key)] = ToValue(object);
+        }
+    }
+    return ValueToWText(root, false);
+}
+
+std::string CJsonCppData::ValueToText(const Json::Value& value, bool pretty) {
+    Json::StreamWriterBuilder builder;
+    builder["emitUTF8"] = true;
+    if (!pretty) {
+        builder["indentation"] = "";
+    }
+    return Json::writeString(builder, value);
+}
+
+std::wstring CJsonCppData::ValueToWText(const Json::Value& value, bool pretty) {
+    return Utf8ToWide(ValueToText(value, pretty));
+}
+
+} // namespace mivo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace mivo {
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+    void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
+using CurlListPtr = std::unique_ptr<curl_slist, CurlDeleter>;
+
+/// libcurl's process-wide state. The request classes initialise it themselves and never undo that.
+class CCurlHttpGlobal {
+public:
+    virtual ~CCurlHttpGlobal() = default;
+
+    /// Does the work once; a failed attempt is repeated by the next call.
+    static bool globalInit();
+
+    /// Only when no request object exists.
+    static bool globalCleanup();
+};
+
+} // namespace mivo

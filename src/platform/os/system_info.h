@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace mivo::os {
+
+struct KernelInfo {
+    std::string release; ///< Such as "6.1.0-18-amd64".
+    std::string machine; ///< Such as "x86_64".
+};
+
+KernelInfo QueryKernel();
+
+/// The distribution's display name from os-release; empty when there is none.
+std::string DistributionName();
+
+/// Whether there is a default route. Sends nothing.
+bool HasDefaultRoute();
+
+enum class SessionEnd { LogOff, PowerOff, Reboot };
+
+/// Asks the login manager, which decides whether this user may, and waits for its answer. `force` overrides the
+/// programs that object.
+bool EndSession(SessionEnd end, bool force);
+
+} // namespace mivo::os

@@ -15,6 +15,11 @@ bool MovePath(const std::wstring& from, const std::wstring& to, bool renameOnCol
 /// Without `renameOnCollision`, replaces a file of the same name and merges into a folder of the same name.
 bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCollision);
 
+/// Renames a file that can't be read to "<name>.damaged", so that a new one can take its place and nothing is lost.
+inline bool KeepAside(const std::wstring& path) {
+    return MovePath(path, path + L".damaged", /*renameOnCollision=*/true);
+}
+
 /// Deletes for good. False when there was nothing to delete, and for the root.
 bool DeletePath(const std::wstring& path);
 

@@ -148,7 +148,8 @@ private:
         }
         std::size_t done = 0;
         for (; held_.size() - done >= bufferSize; done += bufferSize) {
-            if (handlers_.onBuffer(held_.data() + done, begin + DurationOf(done)) != BufferResult::Continue) {
+            const bool more = held_.size() - done >= 2 * bufferSize;
+            if (handlers_.onBuffer(held_.data() + done, begin + DurationOf(done), more) != BufferResult::Continue) {
                 return Outcome::Finished;
             }
         }
@@ -209,7 +210,7 @@ private:
         buffer_.assign(BytesOf(format_.framesPerBuffer), silence);
         written_ = 0;
         if (!paused && !complete_) {
-            complete_ = handlers_.onBuffer(buffer_.data(), StreamClock::now()) != BufferResult::Continue;
+            complete_ = handlers_.onBuffer(buffer_.data(), StreamClock::now(), false) != BufferResult::Continue;
         }
     }
 

@@ -34,8 +34,9 @@ using StreamClock = std::chrono::steady_clock;
 /// They are called on the stream's thread, which its destructor waits for; only the first `onLive` comes from Start().
 struct StreamHandlers {
     /// One buffer of `framesPerBuffer` frames: captured sound, or silence to overwrite with the sound to play.
-    /// `time` is about when its first frame was captured or is handed over.
-    std::function<BufferResult(void* samples, StreamClock::time_point time)> onBuffer;
+    /// `time` is about when its first frame was captured or is handed over. With `more`, another captured buffer
+    /// follows at once.
+    std::function<BufferResult(void* samples, StreamClock::time_point time, bool more)> onBuffer;
     /// Capture only; optional. From the given moment on every frame will arrive, however late. Without a value:
     /// the sound has stopped (pause, suspended device, loss) and the time that passes now is not being captured.
     std::function<void(std::optional<StreamClock::time_point>)> onLive;

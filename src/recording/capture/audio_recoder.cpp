@@ -126,7 +126,9 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
         frames_.Push({CqAudioFrame(std::vector(samples, samples + frames * channels), static_cast<int>(frames),
                                    channels, sampleRate, static_cast<int>(source)),
                       device_.GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
-        wakeUp_.Release();
+        if (!device_.IsMoreComing()) {
+            wakeUp_.Release();
+        }
     }
     return kStreamContinue;
 }

@@ -177,7 +177,8 @@ bool CqAudioDev::OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record) 
 }
 
 audio::StreamHandlers CqAudioDev::MakeHandlers(const CqDevInfo& record) {
-    const auto onBuffer = [record](void* samples, StreamClock::time_point time) {
+    const auto onBuffer = [this, record](void* samples, StreamClock::time_point time, bool more) {
+        moreComing_ = more;
         if (os::IsDebugOutputEnabled()) {
             TraceBuffer(time, record.framesPerBuffer);
         }

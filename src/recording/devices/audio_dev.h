@@ -28,6 +28,8 @@ public:
     bool IsAvailable();
     /// Since when a capture device's sound has been coming without a break; nothing while none comes. Takes no lock.
     std::optional<audio::StreamClock::time_point> GetLiveSince() const;
+    /// For the callback: another buffer follows this one at once, so waking a consumer can wait.
+    bool IsMoreComing() const { return moreComing_; }
 
     CqDevInfo GetDevInfo() const;
     /// What the stream really uses; a default record while closed.
@@ -61,6 +63,7 @@ private:
     CqDevInfo opened_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> paused_ = false;
+    std::atomic<bool> moreComing_ = false;
     std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
     std::unique_ptr<audio::Stream> stream_;              ///< The worker's.
 };

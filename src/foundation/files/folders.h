@@ -17,6 +17,9 @@ bool CanOpenExclusiveForRead(const std::wstring& path);
 
 /// Creates a folder and its missing ancestors; true when the folder is there afterwards.
 bool CreateDirectories(const std::wstring& path);
+inline bool CreateDirectoryPath(const std::wstring& path) {
+    return CreateDirectories(path);
+}
 inline bool CreateFolderPath(const std::wstring& path) {
     return CreateDirectories(path);
 }

@@ -37,8 +37,8 @@ public:
 
     virtual ~IOutputCall() = default;
 
-    /// Called on the output thread while Stop() may be waiting for it, so it must return at once. A failed start is
-    /// reported on the thread that called Start(). The result is ignored.
+    /// Called on the output thread while Stop() may be waiting for it, so it must return at once and leave the
+    /// recorder alone. A failed start is reported on the thread that called Start(). The result is ignored.
     virtual int OnOutputCall(const COutputCallInfo* info) = 0;
 };
 

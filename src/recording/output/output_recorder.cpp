@@ -1,0 +1,126 @@
+#include "recording/output/output_recorder.h"
+
+#include "foundation/files/folders.h"
+#include "foundation/text/encoding.h"
+#include "recording/output/output_session.h"
+#include "recording/output/recorder_errors.h"
+
+namespace mivo {
+
+COutputRecorder::~COutputRecorder() {
+    Stop();
+}
+
+bool COutputRecorder::Start() {
+    Stop();
+    link_.state.SetState(0);
+    CompleteParameters();
+    CreateDirectoryPath(parameters_.outputFolder); // A failure shows when the file can't be created.
+
+    const CArgOutput& p = parameters_;
+    if ((p.RecordsSpeaker() &&
+         !StartSource(AUDIO_SOURCE_SPEAKER, DEV_KIND_LOOPBACK, p.speakerDevice, p.speakerDeviceId)) ||
+        (p.RecordsMic() && !StartSource(AUDIO_SOURCE_MIC, DEV_KIND_INPUT, p.micDevice, p.micDeviceId))) {
+        StopSources();
+        Notify(parameters_, OUTPUT_CALL_FINISHED, RecorderErrorText(kErrorOpenDevice));
+        return false;
+    }
+    link_.state.SetState(RECORDER_RECORDING);
+    outputThread_ = std::thread(&COutputRecorder::RunOutputThread, this, parameters_);
+    return true;
+}
+
+void COutputRecorder::Stop() {
+    if (!outputThread_.joinable()) {
+        return;
+    }
+    link_.state.AddState(RECORDER_STOPPING);
+    link_.wakeUp.Release();
+    outputThread_.join();
+    link_.state.SetState(0); // The recording may have ended by itself before the request.
+}
+
+void COutputRecorder::Pause() {
+    link_.state.AddState(RECORDER_PAUSED);
+}
+
+void COutputRecorder::Resume() {
+    link_.state.RemoveState(RECORDER_PAUSED);
+}
+
+void COutputRecorder::SetVolume(int source, float ratio) {
+    link_.commands.Push(std::make_shared<CCmdProcessSetVolume>(source, ratio));
+}
+
+bool COutputRecorder::IsSourceChannelsSupported(int source) const {
+    const std::lock_guard lock(sourcesMutex_);
+    const auto pump = sources_.find(source);
+    return pump != sources_.end() && pump->second->GetConfiguredChannels() <= 2;
+}
+
+int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
+    if (!IsState(RECORDER_STOPPING) && !IsState(RECORDER_PAUSED)) {
+        link_.commands.Push(std::make_shared<CCmdProcessCapture>(*frame));
+    }
+    return 0;
+}
+
+void COutputRecorder::CompleteParameters() {
+    CArgOutput& p = parameters_;
+    if (p.mode == OUTPUT_DEVICE_BOTH) {
+        if (p.speakerDevice.empty()) {
+            p.speakerDevice = kDefaultLoopbackKey;
+        } else if (p.micDevice.empty()) {
+            p.micDevice = kDefaultCaptureKey;
+        }
+        if (p.speakerDevice == kDefaultLoopbackKey) {
+            p.speakerDeviceId.clear();
+        }
+        if (p.micDevice == kDefaultCaptureKey) {
+            p.micDeviceId.clear();
+        }
+    }
+    if (!p.outputFolder.ends_with(L'/')) {
+        p.outputFolder += L'/';
+    }
+}
+
+bool COutputRecorder::StartSource(AudioSource source, CqDevKind kind, const std::wstring& device,
+                                  const std::wstring& deviceId) {
+    const std::lock_guard lock(sourcesMutex_);
+    CqAudioRecoder& pump = *(sources_[source] = std::make_unique<CqAudioRecoder>());
+    pump.SetDeviceKind(kind);
+    pump.SetDeviceName(device);
+    pump.SetDeviceId(deviceId);
+    pump.SetSink(this, source);
+    return pump.Start() == 0 && pump.IsDeviceRunning();
+}
+
+void COutputRecorder::StopSources() {
+    // Closing a device can take a moment, which the user interface shouldn't spend waiting for the lock.
+    decltype(sources_) stopping;
+    {
+        const std::lock_guard lock(sourcesMutex_);
+        stopping.swap(sources_);
+    }
+    for (auto& [source, pump] : stopping) {
+        pump->Stop();
+    }
+    link_.commands.Clear();
+    link_.state.SetState(0);
+}
+
+void COutputRecorder::RunOutputThread(CArgOutput parameters) {
+    OutputSession session(std::move(parameters), link_);
+    std::wstring failure;
+    try {
+        failure = session.Run();
+    } catch (const std::exception& error) {
+        failure = Utf8ToWide(error.what());
+    }
+    link_.recordedMs = 0;
+    StopSources();
+    Notify(session.GetParameters(), OUTPUT_CALL_FINISHED, failure);
+}
+
+} // namespace mivo

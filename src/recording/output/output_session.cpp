@@ -1,0 +1,221 @@
+#include "recording/output/output_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "foundation/files/free_space.h"
+#include "foundation/files/paths.h"
+#include "foundation/files/unique_name.h"
+#include "foundation/text/encoding.h"
+#include "recording/output/recorder_errors.h"
+
+namespace mivo {
+namespace {
+
+/// Enough to finish a file, and to leave the user's other programs some room.
+constexpr std::uint64_t kMinFreeBytes = 10 << 20;
+/// Waking for every captured frame would cost more than encoding it.
+constexpr std::chrono::milliseconds kCollectInterval{100};
+
+RAE::AEFormat FormatOf(const AVCodecContext& encoder) {
+    return {RAE::__FffmtToAefmt(encoder.sample_fmt), encoder.ch_layout.nb_channels, encoder.sample_rate};
+}
+
+} // namespace
+
+OutputSession::OutputSession(CArgOutput parameters, RecorderLink& link)
+    : parameters_(std::move(parameters)), link_(link) {}
+
+std::wstring OutputSession::Run() {
+    SetEncodeParams();
+    if (const int error = InitChain()) {
+        return RecorderErrorText(error);
+    }
+    for (;;) {
+        if (std::wstring failure = WriteFile(); !failure.empty() || !splitting_) {
+            return failure;
+        }
+        parameters_.MakeDefaultFileName();
+    }
+}
+
+void OutputSession::SetEncodeParams() {
+    const FormatId format = parameters_.formatId;
+    const bool isLevel = format == kFormatOgg || format == kFormatFlac;
+    CqFFFileEncode::Settings settings{
+        .tags = {{L"ARTIST", parameters_.artist},
+                 {L"GENRE", parameters_.genre},
+                 {L"TITLE", parameters_.title},
+                 {L"ALBUM", parameters_.album},
+                 {format == kFormatWma ? L"WM/YEAR" : L"DATE", parameters_.date}},
+        .inputSampleFormat = AV_SAMPLE_FMT_S16,
+        .sampleRate = parameters_.sampleRate,
+        .channels = parameters_.channels,
+        .bitRate = static_cast<int>(parameters_.quality * (isLevel ? 1 : 1000)),
+    };
+    if (format == kFormatMp3) {
+        settings.tags[L"TYER"] = parameters_.date;
+    }
+    encoder_.SetSettings(std::move(settings));
+}
+
+int OutputSession::InitChain() {
+    constexpr int kSpeaker = CAudioEffectChain::kSpeakerInput;
+    constexpr int kMic = CAudioEffectChain::kMicInput;
+    const CqAudioFrame unknown;
+    if ((parameters_.RecordsSpeaker() && chain_.AddInput(kSpeaker, parameters_.speakerEffects, unknown) != 0) ||
+        (parameters_.RecordsMic() && chain_.AddInput(kMic, parameters_.micEffects, unknown) != 0)) {
+        return kErrorChainInit;
+    }
+    outputFormat_ = {parameters_.sampleFormat, parameters_.channels, parameters_.sampleRate};
+    return chain_.InitMixer(outputFormat_, parameters_.outputEffects, unknown, unknown) != 0 ? kErrorEffectStart : 0;
+}
+
+std::wstring OutputSession::WriteFile() {
+    fileSamples_ = 0;
+    checkResult_ = 0;
+    splitting_ = false;
+    const std::wstring path = MakeUniqueFileName(parameters_.GetOutputPath(), false);
+    parameters_.fileName = GetFolderOfPath(parameters_.fileName) + GetFileNameOfPath(path);
+
+    const int result = encoder_.Encode(
+        parameters_.GetOutputPath(),
+        [this](AVStream*, AVCodecContext* encoder, AVFrame* frame) { return FillFrame(*encoder, *frame); });
+    // A file that is split off is whole, even if what failed will end the next one.
+    const int commandError = splitting_ ? 0 : commandError_;
+    if (result == 0 && commandError == 0) {
+        Notify(parameters_, OUTPUT_CALL_FILE_CLOSED);
+        ++parameters_.fileIndex;
+        return RecorderErrorText(std::min(checkResult_, 0));
+    }
+    Notify(parameters_, OUTPUT_CALL_FILE_FAILED, {}, encoder_.HoldsSound());
+    if (!encoder_.WasStarted()) {
+        return RecorderErrorText(kErrorCreateFile);
+    }
+    // The numbers of the system's errors overlap with our own codes.
+    return commandError != 0 ? RecorderErrorText(commandError) : Utf8ToWide(FfmpegErrorText(result));
+}
+
+int OutputSession::FillFrame(const AVCodecContext& encoder, AVFrame& frame) {
+    try {
+        GatherSound(encoder);
+        checkResult_ = CheckSplitOrStop(encoder);
+        if (checkResult_ == 0) {
+            frame.nb_samples = chain_.Pull(&frame, std::min(chain_.Available(), encoder.frame_size));
+            frame.pts = std::exchange(fileSamples_, fileSamples_ + frame.nb_samples);
+            return kFrameFilled;
+        }
+    } catch (const std::bad_alloc&) {
+        commandError_ = AVERROR(ENOMEM);
+    }
+    return commandError_ != 0 && fileSamples_ == 0 ? kFileAbandoned : kFileComplete;
+}
+
+void OutputSession::GatherSound(const AVCodecContext& encoder) {
+    while (!inputEnded_ && chain_.Available() < encoder.frame_size) {
+        if (!commands_.empty()) {
+            if (const int error = RunCommand(*commands_.front(), encoder)) {
+                EndInput(error);
+            }
+            commands_.pop_front();
+            continue;
+        }
+        // Read before the queue: nothing is queued once the stop is requested, so an empty queue is then the end.
+        const bool stopping = link_.state.HasState(RECORDER_STOPPING);
+        if (!stopping) {
+            link_.wakeUp.WaitFor(kCollectInterval);
+        }
+        commands_ = link_.commands.TakeAll();
+        if (stopping && commands_.empty()) {
+            EndInput(0);
+        }
+    }
+}
+
+void OutputSession::EndInput(int error) {
+    inputEnded_ = true;
+    commandError_ = error;
+    chain_.Finish();
+}
+
+int OutputSession::CheckSplitOrStop(const AVCodecContext& encoder) {
+    if (GetDriveFreeBytes(parameters_.outputFolder) <= kMinFreeBytes) {
+        return kErrorDiskFull;
+    }
+    if (chain_.Available() == 0) {
+        return 1;
+    }
+    // There is more sound, so the file that follows a split is never empty.
+    const std::int64_t lengthMs = av_rescale_q(fileSamples_, encoder.time_base, {1, 1000});
+    const std::int64_t intervalMs = parameters_.splitIntervalMs;
+    splitting_ = (parameters_.splitOn && intervalMs > 0 && lengthMs >= intervalMs) || encoder_.IsFull();
+    return splitting_ ? 1 : 0;
+}
+
+int OutputSession::RunCommand(const ICmd& command, const AVCodecContext& encoder) {
+    switch (command.GetType()) {
+    case CCmdProcessCapture::kType:
+        return ProcessCaptureCmd(static_cast<const CCmdProcessCapture&>(command), encoder);
+    case CCmdProcessSetVolume::kType:
+        return ProcessSetVolumeCmd(static_cast<const CCmdProcessSetVolume&>(command), encoder);
+    default:
+        return 0;
+    }
+}
+
+int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AVCodecContext& encoder) {
+    const CqAudioFrame& frame = *command.frame;
+    if (frame.channels < 1 || frame.sampleRate < 1) {
+        return 0;
+    }
+    const int input =
+        command.source == AUDIO_SOURCE_SPEAKER ? CAudioEffectChain::kSpeakerInput : CAudioEffectChain::kMicInput;
+    Source& source = sources_[input];
+    if (source.format.channels != frame.channels || source.format.sampleRate != frame.sampleRate ||
+        outputFormat_ != FormatOf(encoder)) {
+        source.format.channels = frame.channels;
+        source.format.sampleRate = frame.sampleRate;
+        if (const int error = ResetChain(encoder)) {
+            return error;
+        }
+    }
+    source.seconds += static_cast<double>(chain_.Push(input, frame.samples.data(), frame.frames)) / frame.sampleRate;
+    link_.recordedMs = std::llround(1000 * std::max(sources_[0].seconds, sources_[1].seconds));
+    return 0;
+}
+
+int OutputSession::ProcessSetVolumeCmd(const CCmdProcessSetVolume& command, const AVCodecContext& encoder) {
+    if (AEArgHolder* volume = parameters_.GetEffectArg(command.source == AUDIO_SOURCE_SPEAKER, RAE::AE_EFFECT_VOLUME)) {
+        volume->Get()->SetFloat(RAE::kArgVolumeRatio, command.ratio);
+    }
+    return ResetChain(encoder);
+}
+
+int OutputSession::ResetChain(const AVCodecContext& encoder) {
+    outputFormat_ = FormatOf(encoder);
+    const int result =
+        chain_.Reset(encoder.frame_size, outputFormat_, parameters_, sources_[CAudioEffectChain::kSpeakerInput].format,
+                     sources_[CAudioEffectChain::kMicInput].format);
+    return result == 0 ? 0 : kErrorChainReset;
+}
+
+void Notify(const CArgOutput& parameters, OutputCallKind kind, const std::wstring& message, bool holdsSound) {
+    if (!parameters.receiver) {
+        return;
+    }
+    const IOutputCall::COutputCallInfo info{
+        .kind = kind,
+        .code = message.empty() ? 0 : kRecordingFailed,
+        .message = message,
+        .path = parameters.GetOutputPath(),
+        .fileIndex = parameters.fileIndex,
+        .callerValue = parameters.callerValue,
+        .semaphore = parameters.semaphore,
+        .holdsSound = holdsSound,
+    };
+    parameters.receiver->OnOutputCall(&info);
+}
+
+} // namespace mivo

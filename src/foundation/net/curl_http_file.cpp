@@ -153,13 +153,13 @@ bool CCurlHttpFile::checkWritten() {
 
 bool CCurlHttpFile::checkResult(CURLcode code) {
     paused_ = false;
-    // A body without a single byte has not opened the file yet.
-    const bool received =
-        code == CURLE_OK && (IsSuccessStatus(getStatus()) || fail(CURLE_HTTP_RETURNED_ERROR)) && localFileInit();
+    const bool whole =
+        code == CURLE_OK && (IsSuccessStatus(getStatus()) || fail(CURLE_HTTP_RETURNED_ERROR)) && downloadChkFinish();
+    const bool opened = whole && localFileInit(); // A body without a single byte has not opened the file yet.
     if (file_.is_open()) {
         file_.close();
     }
-    return received && checkWritten() && downloadChkFinish();
+    return opened && checkWritten();
 }
 
 bool CCurlHttpFile::downloadChkFinish() {

@@ -7,6 +7,7 @@
 #include "foundation/files/data_paths.h"
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
+#include "platform/os/file_io.h"
 
 namespace mivo {
 namespace {
@@ -204,12 +205,15 @@ void DALSQLite::CreateDefault(const std::wstring& baseName) {
 }
 
 void DALSQLite::EnsureDatabase() {
-    if (!FileExists(path_) && !Exec(createSql_)) {
-        // A file without its tables would be taken for a sound one at the next start.
-        std::error_code ignored;
-        std::filesystem::remove(ToPath(path_), ignored);
-        throw std::runtime_error("创建数据库表异常");
+    const std::error_code error = os::CreateNewFile(ToPath(path_));
+    if (error == std::errc::file_exists || (!error && Exec(createSql_))) {
+        return;
     }
+    if (std::error_code ignored; !error) {
+        // A file without its tables would be taken for a sound one at the next start.
+        std::filesystem::remove(ToPath(path_), ignored);
+    }
+    throw std::runtime_error("创建数据库表异常");
 }
 
 DALSQLite::ConnectionPtr DALSQLite::Connect() const {

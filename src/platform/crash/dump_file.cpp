@@ -109,7 +109,8 @@ bool CopyMemory(int file, const ProcessMemory& memory, const Elf64_Phdr& segment
     return true;
 }
 
-bool WriteCore(int file, DumpType type, const CrashInfo& info) {
+/// Not inlined: getcontext in its caller may return twice, which the compiler holds against these variables.
+[[gnu::noinline]] bool WriteCore(int file, DumpType type, const CrashInfo& info) {
     const ProcessMemory memory(info.context.processId);
     std::vector<Mapping> mappings = ListMappings(info.context.processId);
     const std::string notes =

@@ -1,0 +1,30 @@
+#include "platform/kit/builtin_windows.h"
+
+#include "platform/kit/application.h"
+#include "platform/kit/buttons.h"
+#include "platform/kit/caption.h"
+#include "platform/kit/image_wnd.h"
+#include "platform/kit/slider_bar.h"
+#include "platform/kit/tab_ctrl.h"
+
+namespace mivo::SOUI {
+
+void RegisterBuiltinWindows(SApplication& application) {
+    application.RegisterWindow<SWindow>("window");
+    application.RegisterWindow<SWindow>("text");
+    application.RegisterWindow<SWindow>("hr");
+    application.RegisterWindow<SWindow>("page");
+    application.RegisterWindow<STabCtrl>("tabctrl");
+    application.RegisterWindow<SCaption>("caption");
+    application.RegisterWindow<SImageWnd>("img");
+    application.RegisterWindow<SGifPlayer>("gifplayer");
+    application.RegisterWindow<SButton>("button");
+    application.RegisterWindow<SButton>("imgbtn");
+    application.RegisterWindow<SButton>("link");
+    application.RegisterWindow<SCheckBox>("check");
+    application.RegisterWindow<SRadioBox>("radio");
+    application.RegisterWindow<SProgress>("progress");
+    application.RegisterWindow<SSliderBar>("sliderbar");
+}
+
+} // namespace mivo::SOUI

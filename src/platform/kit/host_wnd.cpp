@@ -20,10 +20,6 @@ std::vector<SHostWnd*>& Hosts() {
     return hosts;
 }
 
-QPoint CenteredIn(const QRect& area, QSize size) {
-    return {area.left() + area.width() / 2 - size.width() / 2, area.top() + area.height() / 2 - size.height() / 2};
-}
-
 } // namespace
 
 SHostWnd::SHostWnd(std::string_view layout) : layout_(layout) {}
@@ -366,6 +362,10 @@ void SHostWnd::SetToolTip(std::unique_ptr<IToolTip> toolTip) {
         // The main loop outlives every window; a dialog's own loop doesn't.
         toolTip_ = std::make_unique<SToolTipDriver>(*root_, SHostWnd::GetMsgLoop(), std::move(toolTip));
     }
+}
+
+QPoint CenteredIn(const QRect& area, QSize size) {
+    return {area.left() + area.width() / 2 - size.width() / 2, area.top() + area.height() / 2 - size.height() / 2};
 }
 
 void EnableWindow(WindowHandle window, bool enable) {

@@ -147,6 +147,9 @@ private:
     std::optional<MessageWindow> messageWindow_;
 };
 
+/// The top left corner that centres `size` over `area`.
+QPoint CenteredIn(const QRect& area, QSize size);
+
 /// SHostWnd::EnableWindow by handle; any other window is left alone.
 void EnableWindow(WindowHandle window, bool enable);
 

@@ -89,7 +89,7 @@ void SRootWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const Qt::Key key = event->key() == Qt::Key_Enter ? Qt::Key_Return : static_cast<Qt::Key>(event->key());
-    if (!TranslateAccelerator({event->modifiers() & ~Qt::KeypadModifier, key}) && key == Qt::Key_Escape) {
+    if (!TranslateAccelerator(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, key)) && key == Qt::Key_Escape) {
         hostWnd_.OnEscape();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/kit/application.h"
 #include "platform/kit/diagnostics.h"
+#include "platform/kit/skin.h"
 #include "platform/kit/text.h"
 
 namespace mivo::SOUI {

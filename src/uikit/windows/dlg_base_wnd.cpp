@@ -1,0 +1,18 @@
+#include "uikit/windows/dlg_base_wnd.h"
+
+#include "foundation/tasks/main_thread_dispatcher.h"
+
+namespace mivo::SOUI {
+
+Handled SDlgBaseWnd::ProcessMessage(const Message& message) {
+    if (message.id == UM_MAIN_THREAD_TASK) {
+        CMainThreadDispatcher::Instance().OnMessage(GetHwnd(), message);
+        return 0;
+    }
+    if (message.id == WM_INITDIALOG) {
+        CMainThreadDispatcher::Instance().FlushPending();
+    }
+    return SHostServices::ProcessMessage(message);
+}
+
+} // namespace mivo::SOUI

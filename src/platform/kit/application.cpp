@@ -103,18 +103,17 @@ bool ApplyPaletteEntry(pugi::xml_attribute entry, QPalette& palette) {
     QColor color;
     QPalette::ColorRole role = QPalette::Text;
     const bool disabled = std::string_view(entry.name()) == "disabledText";
-    if (!ParseValue(entry.value(), color) ||
-        !(disabled || ParseChoice(entry.name(), role,
-                                  {{"window", QPalette::Window},
-                                   {"base", QPalette::Base},
-                                   {"button", QPalette::Button},
-                                   {"text", QPalette::Text},
-                                   {"placeholder", QPalette::PlaceholderText},
-                                   {"line", QPalette::Mid},
-                                   {"tint", QPalette::AlternateBase},
-                                   {"highlight", QPalette::Highlight},
-                                   {"highlightedText", QPalette::HighlightedText},
-                                   {"focus", QPalette::Link}}))) {
+    if (!ParseValue(entry.value(), color) || !(disabled || ParseChoice(entry.name(), role,
+                                                                       {{"window", QPalette::Window},
+                                                                        {"base", QPalette::Base},
+                                                                        {"button", QPalette::Button},
+                                                                        {"text", QPalette::Text},
+                                                                        {"placeholder", QPalette::PlaceholderText},
+                                                                        {"line", QPalette::Mid},
+                                                                        {"tint", QPalette::AlternateBase},
+                                                                        {"highlight", QPalette::Highlight},
+                                                                        {"highlightedText", QPalette::HighlightedText},
+                                                                        {"focus", QPalette::Link}}))) {
         return false;
     }
     const QPalette::ColorGroup group = disabled ? QPalette::Disabled : QPalette::All;

@@ -53,4 +53,4 @@ QIcon LoadIcon(std::string_view name) {
     return icon;
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -14,4 +14,4 @@ QPixmap RenderSvg(std::string_view resource, QSize size, const QColor& tint = Qt
 /// The resource "ICON:name" in every common size, or a null icon. A trailing ":size" in `name` is ignored.
 QIcon LoadIcon(std::string_view name);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -14,4 +14,4 @@ void ReportProblem(std::initializer_list<std::string_view> pieces) {
     qCWarning(category, "%s", text.c_str());
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

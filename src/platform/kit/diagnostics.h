@@ -11,4 +11,4 @@ inline constexpr char kLogCategory[] = "mivo.kit";
 /// Reports a fault in a resource or in its use; the pieces are joined. It ends up on the debug output.
 void ReportProblem(std::initializer_list<std::string_view> pieces);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -18,7 +18,7 @@ struct EventArgs {
     }
 
     int id;
-    SWindow* sender = nullptr;  ///< Set by SWindow::FireEvent.
+    SWindow* sender = nullptr; ///< Set by SWindow::FireEvent.
 };
 
 /// The base of each event type: `struct EventSliderPos : Event<17000> { int pos = 0; };`
@@ -46,4 +46,4 @@ EventHandler MakeEventHandler(Handler handler) {
     };
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

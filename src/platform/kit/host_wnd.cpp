@@ -141,7 +141,10 @@ bool SHostWnd::SetHostAttribute(std::string_view name, std::string_view value) {
         {"translucent", [&] { return ParseValue(value, attributes_.translucent); }},
         {"appwnd", [&] { return ParseValue(value, attributes_.appWindow); }},
         {"toolwindow", [&] { return ParseValue(value, attributes_.toolWindow); }},
-        {"wndtype", [&] { return ParseChoice(value, attributes_.tipWindow, {{"normal", false}, {"tooltip", true}}); }},
+        {"wndtype",
+         [&] {
+             return ParseChoice(value, attributes_.tipWindow, {{"normal", false}, {"tooltip", true}});
+         }},
         {"trctx", [&] { return ParseValue(value, attributes_.translationContext); }},
         {"title", [&] { return SetWindowText(root_->TranslateText(value)), true; }},
         {"icon", [&] { return root_->setWindowIcon(LoadIcon(value)), true; }},
@@ -336,7 +339,8 @@ void SHostWnd::CenterWindow(WindowHandle reference) {
     const QRect workArea = (over ? over : this)->root_->screen()->availableGeometry();
     const QSize size = root_->size();
     const QPoint centered = CenteredIn(over ? over->GetWindowRect() : workArea, size);
-    const QPoint furthest = workArea.topLeft() + QPoint(workArea.width() - size.width(), workArea.height() - size.height());
+    const QPoint furthest =
+        workArea.topLeft() + QPoint(workArea.width() - size.width(), workArea.height() - size.height());
     MoveWindow(QPoint(std::max(std::min(centered.x(), furthest.x()), workArea.left()),
                       std::max(std::min(centered.y(), furthest.y()), workArea.top())));
 }

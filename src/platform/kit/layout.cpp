@@ -72,7 +72,8 @@ public:
         for (size_t i = 0; i < children_.size(); ++i) {
             const LayoutParams& params = children_[i]->GetLayoutParams();
             const QSize outer = sizes_[i] + Margins(*children_[i]);
-            const QSize corner = Turn({along, Lead(params.gravity.value_or(layout_.gravity), room_.height() - outer.height())});
+            const QSize corner =
+                Turn({along, Lead(params.gravity.value_or(layout_.gravity), room_.height() - outer.height())});
             children_[i]->Move(QRect(origin + QPoint(corner.width(), corner.height()), Turn(outer)) - params.extend);
             along += outer.width() + layout_.interval;
         }
@@ -174,7 +175,7 @@ QPoint EndOf(const QRect& rect) {
     return {rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-}  // namespace
+} // namespace
 
 QSize Layout::Measure(const std::vector<SWindow*>& children, QSize room) const {
     if (kind != Kind::kAnchored) {
@@ -228,7 +229,8 @@ bool ParseValue(std::string_view text, std::vector<Anchor>& value) {
     std::vector<Anchor> anchors;
     for (std::string_view piece : SplitValue(text)) {
         Anchor& anchor = anchors.emplace_back();
-        if (ParseChoice(piece.substr(0, 1), anchor.from, {{"-", kFar}, {"|", kCenter}, {"[", kPrevious}, {"@", kSize}})) {
+        if (ParseChoice(piece.substr(0, 1), anchor.from,
+                        {{"-", kFar}, {"|", kCenter}, {"[", kPrevious}, {"@", kSize}})) {
             piece.remove_prefix(1);
         }
         if (!ParseValue(piece, anchor.distance)) {
@@ -252,4 +254,4 @@ bool ParseValue(std::string_view text, QPointF& value) {
     return true;
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

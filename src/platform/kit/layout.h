@@ -31,20 +31,20 @@ struct LayoutParams {
     int minWidth = 0;
     int maxWidth = kUnbounded;
     double weight = 0;
-    QMargins extend;  ///< Space kept free around the window.
+    QMargins extend; ///< Space kept free around the window.
     std::optional<Gravity> gravity;
-    std::vector<Anchor> pos;  ///< None, left and top, or all four edges.
-    QPointF offset;           ///< A shift in fractions of the window's own size.
-    bool floating = false;    ///< Placed by code, not by the parent's layout.
-    bool keepsRoom = false;   ///< Takes its room even while hidden.
+    std::vector<Anchor> pos; ///< None, left and top, or all four edges.
+    QPointF offset;          ///< A shift in fractions of the window's own size.
+    bool floating = false;   ///< Placed by code, not by the parent's layout.
+    bool keepsRoom = false;  ///< Takes its room even while hidden.
 };
 
 /// How a window places its children.
 struct Layout {
     enum class Kind { kAnchored, kHBox, kVBox };
     Kind kind = Kind::kAnchored;
-    Gravity gravity = Gravity::kStart;  ///< Across a box; on both axes for anchored children without "pos".
-    Gravity justify = Gravity::kStart;  ///< Along a box.
+    Gravity gravity = Gravity::kStart; ///< Across a box; on both axes for anchored children without "pos".
+    Gravity justify = Gravity::kStart; ///< Along a box.
     int interval = 0;
 
     /// The least size that holds the children, given at most `room`.
@@ -58,4 +58,4 @@ bool ParseValue(std::string_view text, Layout::Kind& value);
 bool ParseValue(std::string_view text, std::vector<Anchor>& value);
 bool ParseValue(std::string_view text, QPointF& value);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -7,7 +7,7 @@ namespace mivo::SOUI {
 
 /// A file compiled into the program. XML files that share a name are the pieces of one document.
 struct Resource {
-    std::string_view name;  ///< "TYPE:name"
+    std::string_view name; ///< "TYPE:name"
     std::string_view bytes;
 };
 
@@ -18,4 +18,4 @@ struct NamedId {
     int id;
 };
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

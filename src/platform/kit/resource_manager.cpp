@@ -62,7 +62,8 @@ pugi::xml_document ParseXml(std::string_view xml, std::string_view origin) {
 }
 
 pugi::xml_node FindXmlChild(pugi::xml_node parent, std::string_view name) {
-    return parent.find_child([wanted = FoldCase(name)](pugi::xml_node node) { return FoldCase(node.name()) == wanted; });
+    return parent.find_child(
+        [wanted = FoldCase(name)](pugi::xml_node node) { return FoldCase(node.name()) == wanted; });
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -31,4 +31,4 @@ pugi::xml_document ParseXml(std::string_view xml, std::string_view origin);
 /// The first child element of that name, whatever its case.
 pugi::xml_node FindXmlChild(pugi::xml_node parent, std::string_view name);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

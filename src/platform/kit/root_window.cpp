@@ -89,7 +89,8 @@ void SRootWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const Qt::Key key = event->key() == Qt::Key_Enter ? Qt::Key_Return : static_cast<Qt::Key>(event->key());
-    if (!TranslateAccelerator(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, key)) && key == Qt::Key_Escape) {
+    if (!TranslateAccelerator(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, key)) &&
+        key == Qt::Key_Escape) {
         hostWnd_.OnEscape();
     }
 }
@@ -161,8 +162,9 @@ void SRootWindow::UpdateShape() {
 }
 
 void SRootWindow::ReportSize() {
-    SendMessage(hostWnd_.GetHwnd(),
-                {WM_SIZE, isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED});
+    SendMessage(hostWnd_.GetHwnd(), {WM_SIZE, isMinimized()   ? SIZE_MINIMIZED
+                                              : isMaximized() ? SIZE_MAXIMIZED
+                                                              : SIZE_RESTORED});
 }
 
 Qt::Edges SRootWindow::EdgesAt(QPoint point) const {

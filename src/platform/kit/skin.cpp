@@ -20,8 +20,9 @@ class PerFrame {
 public:
     bool Parse(std::string_view text) {
         values_.clear();
-        return std::ranges::all_of(SplitValue(text, '|'),
-                                   [this](std::string_view piece) { return ParseValue(piece, values_.emplace_back()); });
+        return std::ranges::all_of(SplitValue(text, '|'), [this](std::string_view piece) {
+            return ParseValue(piece, values_.emplace_back());
+        });
     }
     T At(int frame) const {
         const auto index = static_cast<size_t>(frame);
@@ -55,7 +56,7 @@ QPainterPath RoundedPath(const QRectF& area, const QMargins& radii) {
     return path;
 }
 
-}  // namespace
+} // namespace
 
 struct SSkin::Layer {
     using Painter = void (Layer::*)(QPainter&, const QRect&, int) const;
@@ -81,7 +82,10 @@ struct SSkin::Layer {
 bool SSkin::Layer::Read(std::string_view name, std::string_view text) {
     const std::map<std::string_view, std::function<bool()>> readers = {
         {"name", [] { return true; }},
-        {"when", [&] { return ParseChoice(text, whenChecked, {{"checked", true}, {"unchecked", false}}); }},
+        {"when",
+         [&] {
+             return ParseChoice(text, whenChecked, {{"checked", true}, {"unchecked", false}});
+         }},
         {"size", [&] { return ParseValue(text, size); }},
         {"inset", [&] { return ParseValue(text, inset); }},
         {"radius", [&] { return ParseValue(text, radius); }},
@@ -197,4 +201,4 @@ SkinPtr GetSkin(std::string_view name) {
     return skin;
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

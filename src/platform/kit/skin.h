@@ -40,4 +40,4 @@ private:
 /// The skin of that name in the application's UI definition; null, and reported, if there is none.
 SkinPtr GetSkin(std::string_view name);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

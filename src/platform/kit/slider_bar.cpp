@@ -115,10 +115,14 @@ void SSliderBar::keyPressEvent(QKeyEvent* event) {
     const int value = GetValue();
     const int page = std::max((GetMax() - GetMin()) / 10, 1);
     const int up = IsVertical() ? -1 : 1;
-    const std::map<int, int> targets = {{Qt::Key_Left, value - 1},          {Qt::Key_Right, value + 1},
-                                        {Qt::Key_Up, value + up},           {Qt::Key_Down, value - up},
-                                        {Qt::Key_PageUp, value + up * page}, {Qt::Key_PageDown, value - up * page},
-                                        {Qt::Key_Home, GetMin()},           {Qt::Key_End, GetMax()}};
+    const std::map<int, int> targets = {{Qt::Key_Left, value - 1},
+                                        {Qt::Key_Right, value + 1},
+                                        {Qt::Key_Up, value + up},
+                                        {Qt::Key_Down, value - up},
+                                        {Qt::Key_PageUp, value + up * page},
+                                        {Qt::Key_PageDown, value - up * page},
+                                        {Qt::Key_Home, GetMin()},
+                                        {Qt::Key_End, GetMax()}};
     const auto target = targets.find(event->key());
     target == targets.end() ? event->ignore() : SlideTo(target->second);
 }

@@ -34,7 +34,7 @@ QSize BreakLines(QTextLayout& layout, const TextFormat& format, int width) {
     return {static_cast<int>(std::ceil(widest)), top - kLineGap};
 }
 
-}  // namespace
+} // namespace
 
 std::string FoldCase(std::string_view name) {
     return QByteArray(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
@@ -60,4 +60,4 @@ void DrawText(QPainter& painter, const QRect& area, const QString& text, const T
     layout.draw(&painter, area.topLeft() + QPoint(0, top));
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -23,8 +23,8 @@ std::string FoldCase(std::string_view name);
 
 struct TextFormat {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    bool multiLines = false;  ///< Breaks at line feeds and wraps.
-    bool dotted = false;      ///< A single line that doesn't fit ends in an ellipsis.
+    bool multiLines = false; ///< Breaks at line feeds and wraps.
+    bool dotted = false;     ///< A single line that doesn't fit ends in an ellipsis.
 };
 
 /// The extent of plain text, wrapped at `maxWidth` if the format has several lines.
@@ -33,4 +33,4 @@ QSize MeasureText(const QString& text, const QFont& font, const TextFormat& form
 /// Draws plain text with the painter's font and pen.
 void DrawText(QPainter& painter, const QRect& area, const QString& text, const TextFormat& format);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -44,4 +44,4 @@ std::wstring Translate(std::wstring_view text, std::string_view context) {
                                   : std::wstring(text);
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

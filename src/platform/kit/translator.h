@@ -35,4 +35,4 @@ private:
 /// The application's translation of `text`: `text` itself if there is none, or no application. UI thread only.
 std::wstring Translate(std::wstring_view text, std::string_view context = kTextContext);
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

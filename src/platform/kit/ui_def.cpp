@@ -47,4 +47,4 @@ SkinPtr SSkinPool::Find(std::string_view name) {
     return definition ? built_.emplace(name, std::make_shared<SSkin>(definition)).first->second : nullptr;
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -55,4 +55,4 @@ struct SUiDef {
     SNamedValues strings;
 };
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -64,7 +64,7 @@ bool ApplyFontProperty(std::string_view key, std::string_view text, QFont& font)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n";
@@ -181,4 +181,4 @@ std::wstring ResolveText(std::string_view text) {
     return ToQString(text).replace(QLatin1String("\\n"), QLatin1String("\n")).toStdWString();
 }
 
-}  // namespace mivo::SOUI
+} // namespace mivo::SOUI

@@ -86,7 +86,8 @@ struct SWindow::BaseAttributes {
         return With<int>(text, [&](int data) { window.userData_ = data; });
     }
     static bool Font(SWindow& window, Text text) {
-        return With(text, [&](const QFont& font) { window.setFont(font); }, window.font());
+        return With(
+            text, [&](const QFont& font) { window.setFont(font); }, window.font());
     }
     static bool Round(SWindow& window, Text text) {
         return With<QMargins>(text, [&](QMargins radii) { window.style_.round = radii.left(); });

@@ -15,9 +15,9 @@ using TimerId = std::uintptr_t;
 
 inline constexpr MessageId WM_CLOSE = 0x0010;
 inline constexpr MessageId WM_COPYDATA = 0x004A; ///< The payload is the sender's record.
-inline constexpr MessageId WM_COMMAND = 0x0111; ///< wParam: the command id, and a notification code in bits 16-31.
-inline constexpr MessageId WM_TIMER = 0x0113; ///< wParam: the TimerId.
-inline constexpr MessageId WM_USER = 0x0400;  ///< The first number of the program's own messages.
+inline constexpr MessageId WM_COMMAND = 0x0111;  ///< wParam: the command id, and a notification code in bits 16-31.
+inline constexpr MessageId WM_TIMER = 0x0113;    ///< wParam: the TimerId.
+inline constexpr MessageId WM_USER = 0x0400;     ///< The first number of the program's own messages.
 
 struct Message {
     MessageId id = 0;

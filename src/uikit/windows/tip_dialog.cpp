@@ -92,8 +92,8 @@ void STipDialog::BuildLines(SWindow& view) {
             control->SetAttribute("font", line.font);
         }
     }
-    view.SetAttribute(
-        "size", Join({extent.width() > kMaxWidth ? kMaxWidth : kWrapContent, limited ? extent.height() : kWrapContent}));
+    view.SetAttribute("size", Join({extent.width() > kMaxWidth ? kMaxWidth : kWrapContent,
+                                    limited ? extent.height() : kWrapContent}));
 }
 
 /// The text never passes through XML, so nothing in it can be taken for markup.

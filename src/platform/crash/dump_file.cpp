@@ -136,21 +136,26 @@ bool CopyMemory(int file, const ProcessMemory& memory, const Elf64_Phdr& segment
     return WriteAt(file, headers + notes, 0) && ftruncate(file, static_cast<off_t>(end)) == 0;
 }
 
+/// Not inlined, so that its variables don't share a frame with getcontext(), which counts as returning twice.
+[[gnu::noinline]] bool WriteCoreFile(const std::filesystem::path& path, DumpType type, const CrashInfo& info) {
+    const os::FileDescriptor file(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!file) {
+        return false;
+    }
+    const bool written = WriteCore(file.Get(), type, info);
+    if (!written) {
+        unlink(path.c_str());
+    }
+    return written;
+}
+
 } // namespace
 
 bool WriteDump(const std::filesystem::path& path, DumpType type, const CrashInfo* info) {
     ucontext_t here{};
     getcontext(&here);
-    const os::FileDescriptor file(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (file.Get() < 0) {
-        return false;
-    }
-    const bool written = WriteCore(file.Get(), type, info ? *info : CrashInfo{{}, MakeContext(here)});
-    if (!written) {
-        unlink(path.c_str());
-    }
-    return written;
+    return WriteCoreFile(path, type, info ? *info : CrashInfo{{}, MakeContext(here)});
 }
 
 } // namespace mivo::crash

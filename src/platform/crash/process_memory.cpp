@@ -33,7 +33,7 @@ std::string ProcPath(pid_t processId, const char* entry) {
 ProcessMemory::ProcessMemory(pid_t processId) : file_(open(ProcPath(processId, "mem").c_str(), O_RDONLY | O_CLOEXEC)) {}
 
 bool ProcessMemory::IsOpen() const {
-    return file_.Get() >= 0;
+    return static_cast<bool>(file_);
 }
 
 bool ProcessMemory::Read(std::uintptr_t address, std::span<char> buffer) const {

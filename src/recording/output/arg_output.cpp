@@ -18,9 +18,12 @@ auto* FindEffect(Parameters& parameters, bool systemSound, int effectType) {
 } // namespace
 
 void CArgOutput::MakeDefaultFileName() {
-    const DateTime now = LocalNow();
-    fileName = FormatWString(L"%d-%02d-%02d__%02d-%02d-%02d-%04d.%s", now.year, now.month, now.day, now.hour,
-                             now.minute, now.second, now.millisecond, FindFormatById(formatId).extension);
+    MakeFileName(LocalNow());
+}
+
+void CArgOutput::MakeFileName(const DateTime& time) {
+    fileName = FormatWString(L"%d-%02d-%02d__%02d-%02d-%02d-%04d.%s", time.year, time.month, time.day, time.hour,
+                             time.minute, time.second, time.millisecond, FindFormatById(formatId).extension);
 }
 
 bool CArgOutput::IsEffectEnabled(bool systemSound, int effectType) const {

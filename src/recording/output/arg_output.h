@@ -14,6 +14,8 @@
 
 namespace mivo {
 
+struct DateTime;
+
 enum OutputDeviceMode : int {
     OUTPUT_DEVICE_MIC = 0,
     OUTPUT_DEVICE_SPEAKER = 1,
@@ -65,6 +67,7 @@ struct CArgOutput {
 
     /// Names the file for the local time and the format, as in "2024-03-05__09-07-02-0042.mp3".
     void MakeDefaultFileName();
+    void MakeFileName(const DateTime& time);
     std::wstring GetOutputPath() const { return outputFolder + fileName; }
     bool RecordsSpeaker() const { return !speakerDevice.empty() && mode != OUTPUT_DEVICE_MIC; }
     bool RecordsMic() const { return !micDevice.empty() && mode != OUTPUT_DEVICE_SPEAKER; }

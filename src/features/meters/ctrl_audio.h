@@ -1,0 +1,51 @@
+#pragma once
+
+#include "features/meters/wave_render.h"
+#include "foundation/tasks/state_util.h"
+#include "platform/kit/window.h"
+#include "recording/capture/audio_recoder.h"
+
+namespace mivo {
+
+/// "audioWave": the scrolling level picture of one sound source, which it captures by itself. It is repainted only
+/// when there is a new picture and it can be seen.
+class SCtrlAudio final : public SOUI::SWindow, public IProcessCapture {
+public:
+    static constexpr char kClassName[] = "audioWave";
+
+    SCtrlAudio();
+    ~SCtrlAudio() override;
+
+    /// Choose its device before Start(), or before restarting it.
+    CqAudioRecoder& GetPump() { return pump_; }
+
+    void Start();
+    /// The last picture stays.
+    void Stop();
+    /// Freezes the picture, or lets it go on from where it stopped.
+    void Pause(bool pause);
+    /// `color` is 0xAARRGGBB.
+    void SetColor(int index, QRgb color) { renderer_.SetColor(index, color); }
+
+    int OnProcessCapture(const CqAudioFrame* frame) override;
+
+protected:
+    void OnSize() override;
+    void OnPaint(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    enum State : int { kRunning = 1, kPaused = 2 };
+
+    QSize GetPixelSize() const;
+    void ResizeRenderer();
+
+    int channels_ = 0;
+    int framesPerBuffer_ = 0;
+    CStateUtil state_;
+    CWaveRender renderer_;
+    CqAudioRecoder pump_;
+};
+
+} // namespace mivo

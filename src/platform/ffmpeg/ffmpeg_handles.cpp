@@ -67,7 +67,8 @@ int OpenInputFile(std::string_view path, InputFormatPtr& input) {
     return 0;
 }
 
-int OpenDecoder(const AVCodecParameters& parameters, AVRational timeBase, CodecContextPtr& decoder) {
+int OpenDecoder(const AVCodecParameters& parameters, AVRational timeBase, CodecContextPtr& decoder,
+                AVDictionary** options) {
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (!codec) {
         return AVERROR_DECODER_NOT_FOUND;
@@ -80,7 +81,7 @@ int OpenDecoder(const AVCodecParameters& parameters, AVRational timeBase, CodecC
         return result;
     }
     context->pkt_timebase = timeBase;
-    if (const int result = avcodec_open2(context.get(), codec, nullptr); result < 0) {
+    if (const int result = avcodec_open2(context.get(), codec, options); result < 0) {
         return result;
     }
     decoder = std::move(context);

@@ -78,7 +78,8 @@ AVChannelLayout DefaultChannelLayout(int channels);
 int OpenInputFile(std::string_view path, InputFormatPtr& input);
 
 /// Opens the decoder of a stream whose packets are in `timeBase`. Returns 0 or the FFmpeg error number.
-int OpenDecoder(const AVCodecParameters& parameters, AVRational timeBase, CodecContextPtr& decoder);
+int OpenDecoder(const AVCodecParameters& parameters, AVRational timeBase, CodecContextPtr& decoder,
+                AVDictionary** options = nullptr);
 
 /// A frame with buffers for `samples` samples, whose content is undefined. Null on failure.
 FramePtr MakeAudioFrame(AVSampleFormat format, int channels, int sampleRate, int samples);

@@ -1,0 +1,151 @@
+#include <algorithm>
+#include <random>
+
+#include "conversion_test.h"
+#include "media/probe/media_probe.h"
+
+namespace mivo::test {
+namespace {
+
+class TagRewrite : public ConversionTest {
+protected:
+    /// As the tag editor does: starts from the file's own tags.
+    void EditTags(const Path& file) {
+        const auto media = MCMediaProbe().Open(file.string());
+        ASSERT_TRUE(media) << file;
+        options.muxerName = file.extension() == ".m4r" ? "ipod" : "";
+        options.tags = media->metadata;
+        options.tags.SetTitle(L"春天的会议");
+        options.tags.SetArtist(L"张三");
+        options.tags.SetAlbum(L"专辑");
+        options.tags.SetGenre(L"访谈");
+        options.tags.SetYear(L"2024");
+    }
+
+    Path Rewrite(const Path& file, const std::string& title) {
+        EditTags(file);
+        return Convert(file, title + file.extension().string());
+    }
+
+    static std::string SoundHash(const Path& file) {
+        return Ffmpeg("-i", {file, "-map", "0:a", "-c", "pcm_s32le", "-f", "md5", "-"});
+    }
+};
+
+struct Recording {
+    std::string name;
+    std::string options;
+};
+
+class TagRewriteOf : public TagRewrite, public testing::WithParamInterface<Recording> {};
+
+TEST_P(TagRewriteOf, KeepsTheSoundAndStoresTheTags) {
+    const Path source = Make(GetParam().name,
+                             "-f lavfi -i anoisesrc=d=1.3:r=44100:a=0.3 -ac 2 -id3v2_version 3 "
+                             "-metadata title=Old -metadata date=1999 -metadata comment=Kept " +
+                                 GetParam().options);
+    FileFacts before = Probe(source);
+
+    const Path once = Rewrite(source, "once");
+    FileFacts after = Probe(once);
+    EXPECT_EQ(SoundHash(once), SoundHash(source));
+    EXPECT_EQ(after.codec, before.codec);
+    EXPECT_EQ(after.tags["title"], "春天的会议");
+    EXPECT_EQ(after.tags["artist"], "张三");
+    EXPECT_EQ(after.tags["album"], "专辑");
+    EXPECT_EQ(after.tags["genre"], "访谈");
+    EXPECT_EQ(after.tags["comment"], before.tags["comment"]);
+    const bool storesYear = source.extension() != ".au";
+    EXPECT_EQ(after.tags["date"] + after.tags["tyer"] + after.tags["wm/year"], storesYear ? "2024" : "");
+    EXPECT_EQ(MCMediaProbe().Open(once.string())->metadata.GetYear(), storesYear ? L"2024" : L"");
+
+    const Path twice = Rewrite(once, "twice");
+    if (after.container == "ogg") {
+        // Its stream serial number is random.
+        EXPECT_EQ(SoundHash(twice), SoundHash(source));
+        EXPECT_EQ(Probe(twice).tags, Probe(once).tags);
+    } else {
+        EXPECT_TRUE(ReadFile(twice) == ReadFile(once));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TagRewriteOf,
+    testing::Values(Recording{"take.mp3"}, Recording{"take.wav"}, Recording{"take.au"}, Recording{"take.ogg"},
+                    Recording{"take.flac"}, Recording{"take.m4a"}, Recording{"take.m4r", "-f ipod"},
+                    Recording{"take.aac", "-write_id3v2 1"}, Recording{"take.wma"},
+                    Recording{"take.aiff", "-write_id3v2 1"}, Recording{"low.mp3", "-ar 8000 -ac 1"},
+                    Recording{"bare.mp3", "-write_xing 0"}, Recording{"deep.wav", "-c:a pcm_s24le -ar 96000"},
+                    Recording{"opus.ogg", "-c:a libopus -ar 48000"}, Recording{"alac.m4a", "-c:a alac"}),
+    [](const auto& param) { return std::string(param.param.name).replace(param.param.name.find('.'), 1, "_"); });
+
+TEST_F(TagRewrite, KeepsTheYearUnlessItIsSetOrCleared) {
+    const Path source = Make("take.mp3", "-f lavfi -i sine=d=0.2 -id3v2_version 3 -metadata date=1999");
+    options.tags.SetTitle(L"New");
+    EXPECT_EQ(Probe(Convert(source, "kept.mp3")).tags["date"], "1999");
+
+    EditTags(source);
+    options.tags.SetYear(L"");
+    EXPECT_EQ(MCMediaProbe().Open(Convert(source, "cleared.mp3").string())->metadata.GetYear(), L"");
+}
+
+TEST_F(TagRewrite, CopiesTheCover) {
+    const Path cover = Make("cover.jpg", "-f lavfi -i testsrc=s=65x49 -frames:v 1");
+    for (const std::string extension : {".mp3", ".flac", ".m4a", ".aiff", ".wma"}) {
+        SCOPED_TRACE(extension);
+        const Path source = Make(
+            "take" + extension, "-f lavfi -i sine=d=0.5 -i",
+            {cover, "-map", "0", "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic", "-write_id3v2", "1"});
+        const Path result = Rewrite(source, "tagged");
+        EXPECT_TRUE(Ffmpeg("-i", {result, "-map", "0:v", "-c", "copy", "-f", "rawvideo", "-"}) == ReadFile(cover));
+        EXPECT_EQ(SoundHash(result), SoundHash(source));
+    }
+}
+
+TEST_F(TagRewrite, FailsOnEmptyTruncatedAndGarbageFiles) {
+    std::string garbage(20000, 0);
+    std::ranges::generate(garbage, std::mt19937(7));
+    for (const std::string extension : {".mp3", ".wav", ".au", ".ogg", ".flac", ".m4a", ".aac", ".wma", ".aiff"}) {
+        const std::string whole = ReadFile(Make("whole" + extension, "-f lavfi -i anoisesrc=d=4 -movflags faststart"));
+        std::vector<std::string> contents = {"", garbage, whole.substr(0, 20)};
+        // The others, cut off, look like whole shorter files, as a recording does after a power failure.
+        if (extension != ".wav" && extension != ".ogg" && extension != ".aac" && extension != ".wma") {
+            contents.push_back(whole.substr(0, whole.size() / 2));
+        }
+        for (const std::string& content : contents) {
+            WriteFile(dir / ("bad" + extension), content);
+            EXPECT_LT(TryConvert(dir / ("bad" + extension), "out" + extension), 0) << extension << content.size();
+        }
+    }
+}
+
+TEST_F(TagRewrite, FailsRatherThanReencode) {
+    const Path misnamed = Make("really-aac.mp3", "-f lavfi -i sine=d=0.2 -c:a aac -f ipod");
+    EXPECT_LT(TryConvert(misnamed, "out.mp3"), 0);
+}
+
+TEST_F(TagRewrite, FailsOnAFullDisk) {
+    const Path source = Make("take.wav", Tone(440, 0.01));
+    std::filesystem::create_symlink("/dev/full", dir / "full.wav");
+    EXPECT_EQ(TryConvert(source, "full.wav"), AVERROR(ENOSPC));
+    EXPECT_TRUE(Log().starts_with("硬件(磁盘)存储空间不足")) << Log();
+}
+
+TEST_F(TagRewrite, RefusesToWriteOverItsSource) {
+    const Path source = Make("take.wav", Tone(440));
+    const std::string before = ReadFile(source);
+    EXPECT_EQ(TryConvert(source, "./take.wav"), AVERROR(EINVAL));
+    EXPECT_TRUE(ReadFile(source) == before);
+}
+
+TEST_F(TagRewrite, NeverTakesAPathForAUrl) {
+    Make("concat:in.wav", Tone(440));
+    const Path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    EXPECT_EQ(MCConverter().Convert("concat:in.wav", "md5:out.wav", &options), 0);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(Probe(dir / "md5:out.wav").seconds, 1);
+}
+
+} // namespace
+} // namespace mivo::test

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/kit/adapter.h"
+#include "platform/kit/item_locator.h"
+#include "platform/kit/item_panel.h"
+#include "platform/kit/panel.h"
+
+namespace mivo::SOUI {
+
+/// A handler that sets `cancel` keeps the old selection.
+struct EventLVSelChanging : Event<15100> {
+    int oldSel = -1;
+    int newSel = -1;
+    bool cancel = false;
+};
+
+struct EventLVSelChanged : Event<15101> {
+    int oldSel = -1;
+    int newSel = -1;
+};
+
+/// "listview": rows that an adapter builds from the child "template". Only the rows in view exist. They are
+/// "itemHeight" tall, or without that as tall as their content, for which "defHeight" is the estimate.
+/// Tab leads from the list through the controls of the current row.
+class SListView : public SPanel, private ILvDataSetObserver {
+public:
+    SListView();
+    ~SListView() override;
+
+    /// May be null.
+    void SetAdapter(SAdapterBase* adapter);
+    SAdapterBase* GetAdapter() const { return adapter_; }
+    const SListViewItemLocator& GetItemLocator() const { return locator_; }
+
+    /// The current row, or -1.
+    int GetSel() const { return current_; }
+    /// A negative index selects nothing; one beyond the rows is ignored.
+    void SetSel(int index, bool notify = false);
+    void EnsureVisible(int index);
+
+    /// Where the rows show.
+    virtual QRect GetListRect() const { return GetClientRect(); }
+    /// The row at a point of the list, or -1.
+    int HitTest(QPoint point) const;
+    /// Null while the row is out of view.
+    SItemPanel* GetItemPanel(int index) const;
+
+    bool CreateChildren(pugi::xml_node element) override;
+    void UpdateChildrenPosition() override;
+
+protected:
+    /// The rows in view, by index.
+    const std::map<int, SItemPanel*>& GetShownRows() const { return shown_; }
+    /// The parent of the rows.
+    SWindow& GetViewport() const { return *viewport_; }
+    /// In the list's coordinates.
+    QRect GetRowRect(int index) const;
+    void UpdateRowStates();
+
+    virtual int GetRowWidth() const { return GetListRect().width(); }
+    virtual bool IsRowSelected(int index) const { return index == current_; }
+    /// The current row has been set, perhaps only until a handler cancels that.
+    virtual void OnCurrentRowSet() { UpdateRowStates(); }
+    /// The adapter has filled the row.
+    virtual void OnRowFilled(SItemPanel& /*row*/) {}
+    virtual int MeasureRow(const SItemPanel& row) const { return row.GetDesiredHeight({GetRowWidth(), kUnbounded}); }
+    virtual void PlaceRow(SItemPanel& row, const QRect& place) { row.Move(place); }
+
+    void OnDestroy() override { SetAdapter(nullptr); }
+    void OnPaint(QPainter& painter) override;
+    QSize MeasureContent(QSize /*room*/) const override { return {0, 0}; }
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void OnChanged() override;
+    void OnInvalidated() override;
+    void OnItemChanged(int /*index*/) override { OnChanged(); }
+    void OnAdapterDestroyed() override { SetAdapter(nullptr); }
+
+    void UpdateRows();
+    SItemPanel& TakeRow(int viewType);
+    void FillRow(SItemPanel& row, int index);
+    void RecycleRows(const std::function<bool(int index, const SItemPanel&)>& isSpare);
+
+    SAdapterBase* adapter_ = nullptr;
+    pugi::xml_document template_;
+    SListViewItemLocator locator_;
+    SWindow* viewport_;
+    std::map<int, SItemPanel*> shown_;
+    std::vector<SItemPanel*> recycled_;
+    SkinPtr dividerSkin_;
+    int current_ = -1;
+    bool fixedHeight_ = false;
+    bool wantTab_ = true;
+    bool stale_ = true; ///< The shown rows have to be filled again.
+};
+
+} // namespace mivo::SOUI

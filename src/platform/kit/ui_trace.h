@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <QWindow>
+#include <map>
+
+namespace mivo::SOUI {
+
+/// While the debug output is on, writes a line to it whenever a window or menu looks different: "ui " and a JSON
+/// object with the window and the names, texts, states and screen rectangles (device pixels) of its controls.
+/// It shows what a layout has come to, and lets a script find a control by its name.
+class UiTrace : private QObject {
+public:
+    UiTrace();
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Report();
+
+    QTimer delay_;
+    std::map<WId, QByteArray> reported_;
+};
+
+} // namespace mivo::SOUI

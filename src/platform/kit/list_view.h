@@ -37,25 +37,26 @@ public:
     /// A negative index selects nothing; one beyond the rows is ignored.
     void SetSel(int index, bool notify = false);
     void EnsureVisible(int index);
+    /// Positive lines scroll down.
+    void ScrollLines(int lines) { SetScrollPos(Qt::Vertical, GetScrollPos(Qt::Vertical) + lines * locator_.GetScrollLineSize()); }
 
     /// Where the rows show.
     virtual QRect GetListRect() const { return GetClientRect(); }
     /// The row at a point of the list, or -1.
     int HitTest(QPoint point) const;
+    /// In the list's coordinates, whether or not the row is in view.
+    QRect GetRowRect(int index) const;
     /// Null while the row is out of view.
     SItemPanel* GetItemPanel(int index) const;
+    /// Shows a change of the selection that the adapter has not announced.
+    void UpdateRowStates();
 
     bool CreateChildren(pugi::xml_node element) override;
     void UpdateChildrenPosition() override;
 
 protected:
-    /// The rows in view, by index.
-    const std::map<int, SItemPanel*>& GetShownRows() const { return shown_; }
     /// The parent of the rows.
     SWindow& GetViewport() const { return *viewport_; }
-    /// In the list's coordinates.
-    QRect GetRowRect(int index) const;
-    void UpdateRowStates();
 
     virtual int GetRowWidth() const { return GetListRect().width(); }
     virtual bool IsRowSelected(int index) const { return index == current_; }

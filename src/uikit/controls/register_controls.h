@@ -1,0 +1,10 @@
+#pragma once
+
+namespace mivo::SOUI {
+
+class SApplication;
+
+/// Makes the controls of this folder available to layouts.
+void RegisterControls(SApplication& application);
+
+} // namespace mivo::SOUI

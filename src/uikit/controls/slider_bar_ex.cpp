@@ -1,0 +1,14 @@
+#include "uikit/controls/slider_bar_ex.h"
+
+namespace mivo::SOUI {
+
+QRect SSliderBarEx::GetFilledRect() const {
+    if (GetValue() == (GetMin() + GetMax()) / 2) {
+        return {};
+    }
+    const int middle = GetTrackLength() / 2;
+    const int thumbCenter = GetThumbStart() + GetThumbLength() / 2;
+    return GetTrackRect(std::min(middle, thumbCenter), std::max(middle, thumbCenter));
+}
+
+} // namespace mivo::SOUI

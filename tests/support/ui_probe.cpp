@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <stdexcept>
 
@@ -36,6 +37,12 @@ std::string Describe(const std::vector<UiWindow>& windows) {
         }
     }
     return text;
+}
+
+/// The program counts in layout units, so on a scaled screen it may be a pixel out.
+bool IsAbout(const std::optional<Rect>& actual, const Rect& traced) {
+    return actual && std::ranges::all_of(std::array{&Rect::x, &Rect::y, &Rect::width, &Rect::height},
+                                         [&](auto field) { return std::abs(*actual.*field - traced.*field) <= 1; });
 }
 
 std::string Place(std::string_view window, std::string_view control) {
@@ -104,7 +111,7 @@ UiWindow UiProbe::Window(std::string_view window) {
     std::optional<UiWindow> found;
     // Until the trace and the server agree, the window manager is still placing it.
     Await(std::string(window),
-          [&] { return (found = FindWindow(window)) && screen_.WindowRect(found->id) == found->rect; });
+          [&] { return (found = FindWindow(window)) && IsAbout(screen_.WindowRect(found->id), found->rect); });
     return *found;
 }
 

@@ -8,6 +8,8 @@
 namespace mivo::SOUI {
 namespace {
 
+constexpr char kRoleProperty[] = "accessibleRole";
+
 template <class T>
 bool Is(const SWindow& window) {
     return dynamic_cast<const T*>(&window) != nullptr;
@@ -24,6 +26,9 @@ public:
         const SWindow* window = Window();
         if (!window || window->isWindow()) {
             return QAccessible::Window;
+        }
+        if (const QVariant given = window->property(kRoleProperty); given.isValid()) {
+            return static_cast<QAccessible::Role>(given.toInt());
         }
         const std::pair<bool, QAccessible::Role> roles[] = {
             {Is<SRadioBox>(*window), QAccessible::RadioButton},
@@ -47,6 +52,12 @@ public:
             return QString::number(progress->GetValue());
         }
         const std::wstring own = window->GetWindowText();
+        if (HoldsValue() && kind == QAccessible::Value) {
+            return ToQString(own);
+        }
+        if (HoldsValue() && kind == QAccessible::Name && !window->GetToolTipText().empty()) {
+            return ToQString(window->GetToolTipText());
+        }
         return kind == QAccessible::Name ? ToQString(own.empty() ? window->GetToolTipText() : own) : given;
     }
 
@@ -54,7 +65,11 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         if (const SWindow* window = Window()) {
             state.checkable = Is<SCheckBox>(*window);
-            state.checked = window->IsChecked();
+            const bool isItem =
+                role() == QAccessible::ListItem || role() == QAccessible::PageTab || role() == QAccessible::Cell;
+            state.selectable = isItem;
+            state.selected = isItem && window->IsChecked();
+            state.checked = !isItem && window->IsChecked();
         }
         return state;
     }
@@ -70,6 +85,9 @@ public:
 
 private:
     SWindow* Window() const { return dynamic_cast<SWindow*>(object()); }
+    bool HoldsValue() const {
+        return role() == QAccessible::ComboBox || role() == QAccessible::SpinBox || role() == QAccessible::HotkeyField;
+    }
     bool CanPress() const { return Window() && Is<SButton>(*Window()); }
 };
 
@@ -80,6 +98,10 @@ QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
 }
 
 } // namespace
+
+void SetAccessibleRole(SWindow& window, QAccessible::Role role) {
+    window.setProperty(kRoleProperty, static_cast<int>(role));
+}
 
 void InstallAccessibility() {
     QAccessible::installFactory(MakeAccessible);

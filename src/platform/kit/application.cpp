@@ -15,6 +15,7 @@
 #include "platform/kit/diagnostics.h"
 #include "platform/kit/host_wnd.h"
 #include "platform/kit/message_loop.h"
+#include "platform/kit/ui_trace.h"
 #include "platform/os/debug_output.h"
 
 namespace mivo::SOUI {
@@ -146,6 +147,7 @@ private:
     Startup startup_;
     QApplication qt_;
     InputRouter router_;
+    UiTrace trace_;
     QSocketNotifier messages_{MessageQueueDescriptor(), QSocketNotifier::Read};
     SMessageLoop loop_;
 };

@@ -16,7 +16,9 @@ constexpr int kItemsPerPage = 5;
 
 // Until the layout has said which list it wants, a plain one stands in.
 SComboBox::SComboBox(std::string_view listClass, int dropHeight)
-    : list_(static_cast<SListBox*>(dropDown_.InsertChild(std::make_unique<SListBox>()))), listClass_(listClass), dropHeight_(dropHeight) {
+    : list_(static_cast<SListBox*>(dropDown_.InsertChild(std::make_unique<SListBox>()))),
+      listClass_(listClass),
+      dropHeight_(dropHeight) {
     BindAttribute("dropDown", listOnly_);
     BindAttribute("dropHeight", dropHeight_);
     BindAttribute("curSel", firstSel_);
@@ -124,7 +126,8 @@ QRect SComboBox::GetButtonRect() const {
     const QRect client = GetClientRect();
     const QSize skin = buttonSkin_ ? buttonSkin_->GetSkinSize() : QSize(0, 0);
     const int height = stretchButton_ ? client.height() : skin.height();
-    return {client.left() + client.width() - skin.width(), client.top() + (client.height() - height) / 2, skin.width(), height};
+    return {client.left() + client.width() - skin.width(), client.top() + (client.height() - height) / 2, skin.width(),
+            height};
 }
 
 QRect SComboBox::GetTextRect() const {
@@ -142,7 +145,10 @@ void SComboBox::UpdateChildrenPosition() {
 }
 
 int SComboBox::GetSkinFrame() const {
-    return !IsEnabled() ? kFrameDisabled : IsDropdown() || IsChecked() ? kFramePushed : underMouse() ? kFrameHover : kFrameNormal;
+    return !IsEnabled()                  ? kFrameDisabled
+           : IsDropdown() || IsChecked() ? kFramePushed
+           : underMouse()                ? kFrameHover
+                                         : kFrameNormal;
 }
 
 void SComboBox::OnPaint(QPainter& painter) {

@@ -54,7 +54,8 @@ void SEdit::SetWindowText(std::wstring_view text) {
 
 TextRange SEdit::GetSel() const {
     const int caret = editor_.cursorPosition();
-    return editor_.hasSelectedText() ? TextRange{editor_.selectionStart(), editor_.selectionEnd()} : TextRange{caret, caret};
+    return editor_.hasSelectedText() ? TextRange{editor_.selectionStart(), editor_.selectionEnd()}
+                                     : TextRange{caret, caret};
 }
 
 void SEdit::SetSel(TextRange range) {
@@ -103,7 +104,9 @@ bool SEdit::eventFilter(QObject*, QEvent* event) {
         ShowMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        update();
         OnFocusChanged(type == QEvent::FocusIn);
     }
     return false;

@@ -43,6 +43,7 @@ protected:
 
     QSize MeasureContent(QSize room) const override;
     void OnAttributeChanged() override;
+    int GetSkinFrame() const override { return editor_.hasFocus() ? kFramePushed : GetStateFrame(); }
     void OnPaint(QPainter& painter) override { PaintBackground(painter); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -31,8 +31,10 @@ SHeaderCtrl::SHeaderCtrl() {
 bool SHeaderCtrl::CreateChildren(pugi::xml_node element) {
     const pugi::xml_node items = FindXmlChild(element, "items");
     for (const pugi::xml_node item : items.children("item")) {
-        const unsigned sortFlag = std::min(item.attribute("sortFlag").as_uint(), static_cast<unsigned>(SortFlag::kDown));
-        AppendItem({TranslateText(Trimmed(item.child_value())), item.attribute("width").as_int(kDefaultWidth), item.attribute("userData").as_uint(), static_cast<SortFlag>(sortFlag)});
+        const unsigned sortFlag =
+            std::min(item.attribute("sortFlag").as_uint(), static_cast<unsigned>(SortFlag::kDown));
+        AppendItem({TranslateText(Trimmed(item.child_value())), item.attribute("width").as_int(kDefaultWidth),
+                    item.attribute("userData").as_uint(), static_cast<SortFlag>(sortFlag)});
     }
     return !items.empty();
 }
@@ -92,7 +94,10 @@ void SHeaderCtrl::OnPaint(QPainter& painter) {
     const bool responds = sortable_ || swapEnabled_;
     for (int index = 0; index < GetItemCount(); ++index) {
         const bool pushed = index == pressed_.index && !pressed_.onDivider;
-        const int frame = !responds ? kFrameNormal : pushed ? kFramePushed : index == hovered_ ? kFrameHover : kFrameNormal;
+        const int frame = !responds           ? kFrameNormal
+                          : pushed            ? kFramePushed
+                          : index == hovered_ ? kFrameHover
+                                              : kFrameNormal;
         if (const QRect place = GetItemRect(index); !place.isEmpty()) {
             DrawItem(painter, place, index, frame);
         }

@@ -16,7 +16,8 @@ bool SIconWnd::LoadIconSpec(std::string_view spec) {
     const std::vector<std::string_view> pieces = SplitValue(spec, ':');
     const std::string resource = "ICON:" + std::string(pieces.front());
     int side = kDefaultSide;
-    if ((pieces.size() > 1 && !ParseValue(pieces[1], side)) || side <= 0 || !SApplication::Instance().GetResources().LoadBytes(resource)) {
+    if ((pieces.size() > 1 && !ParseValue(pieces[1], side)) || side <= 0 ||
+        !SApplication::Instance().GetResources().LoadBytes(resource)) {
         return false;
     }
     resource_ = resource;

@@ -30,12 +30,15 @@ void SItemPanel::CollectTabStops() {
 
 std::vector<QWidget*> SItemPanel::GetTabStops() const {
     std::vector<QWidget*> stops;
-    std::ranges::copy_if(tabStops_, std::back_inserter(stops), [](const QWidget* stop) { return stop && stop->isVisible() && stop->isEnabled(); });
+    std::ranges::copy_if(tabStops_, std::back_inserter(stops),
+                         [](const QWidget* stop) { return stop && stop->isVisible() && stop->isEnabled(); });
     return stops;
 }
 
 void SItemPanel::OnPaint(QPainter& painter) {
-    const QColor& color = IsChecked() && selectedColor_.isValid() ? selectedColor_ : underMouse() && hoverColor_.isValid() ? hoverColor_ : normalColor_;
+    const QColor& color = IsChecked() && selectedColor_.isValid() ? selectedColor_
+                          : underMouse() && hoverColor_.isValid() ? hoverColor_
+                                                                  : normalColor_;
     if (color.isValid()) {
         painter.fillRect(rect(), color);
     }

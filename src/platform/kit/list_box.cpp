@@ -48,7 +48,8 @@ void SListBox::DeleteAll() {
 
 void SListBox::LoadItems(pugi::xml_node items) {
     for (const pugi::xml_node item : items.children("item")) {
-        InsertItem(-1, TranslateText(item.attribute("text").value()), item.attribute("icon").as_int(), item.attribute("data").as_llong());
+        InsertItem(-1, TranslateText(item.attribute("text").value()), item.attribute("icon").as_int(),
+                   item.attribute("data").as_llong());
     }
 }
 
@@ -94,7 +95,9 @@ QSize SListBox::MeasureContent(QSize) const {
     const auto longest = std::ranges::max_element(items_, {}, [](const Item& item) { return item.text.size(); });
     const QString text = longest == items_.end() ? QString() : ToQString(longest->text);
     const SkinPtr picture = GetPicture(0, kFrameNormal).skin;
-    return {(picture ? picture->GetSkinSize().width() : 0) + std::max(iconOffset_.x(), 0) + std::max(textOffset_.x(), 0) + MeasureText(text, font(), {}, kUnbounded).width(), GetItemsHeight()};
+    return {(picture ? picture->GetSkinSize().width() : 0) + std::max(iconOffset_.x(), 0) +
+                std::max(textOffset_.x(), 0) + MeasureText(text, font(), {}, kUnbounded).width(),
+            GetItemsHeight()};
 }
 
 void SListBox::UpdateChildrenPosition() {
@@ -127,7 +130,8 @@ int SListBox::GetItemState(int index) const {
 void SListBox::DrawItemBackground(QPainter& painter, const QRect& area, int index) const {
     const int state = GetItemState(index);
     QColor color = index % 2 == 1 && oddItemColor_.isValid() ? oddItemColor_ : itemColor_;
-    if (const QColor& marked = state == kFramePushed ? selectedColor_ : hotColor_; state != kFrameNormal && !itemSkin_ && marked.isValid()) {
+    if (const QColor& marked = state == kFramePushed ? selectedColor_ : hotColor_;
+        state != kFrameNormal && !itemSkin_ && marked.isValid()) {
         color = marked;
     }
     if (color.isValid()) {
@@ -160,7 +164,9 @@ void SListBox::DrawItem(QPainter& painter, const QRect& area, int index) const {
         format.alignment = (format.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     }
     const bool marked = state != kFrameNormal && selectedTextColor_.isValid();
-    painter.setPen(!IsEnabled() ? GetTextColor(kFrameDisabled) : marked ? selectedTextColor_ : GetTextColor(kFrameNormal));
+    painter.setPen(!IsEnabled() ? GetTextColor(kFrameDisabled)
+                   : marked     ? selectedTextColor_
+                                : GetTextColor(kFrameNormal));
     DrawText(painter, textArea, ToQString(item.text), format);
 }
 
@@ -182,7 +188,8 @@ void SListBox::Choose(int index) {
 }
 
 void SListBox::mousePressEvent(QMouseEvent* event) {
-    if (const int index = HitTest(event->position().toPoint()); index >= 0 && !hotTrack_ && event->button() == Qt::LeftButton) {
+    if (const int index = HitTest(event->position().toPoint());
+        index >= 0 && !hotTrack_ && event->button() == Qt::LeftButton) {
         Choose(index);
     }
 }

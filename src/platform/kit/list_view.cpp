@@ -85,9 +85,12 @@ void SListView::UpdateRows() {
     const int top = GetScrollPos(Qt::Vertical);
     const int first = std::max(locator_.Position2Item(top), 0);
     const auto isInView = [&](int index) {
-        return index >= first && index < locator_.GetCount() && locator_.Item2Position(index) < top + viewport_->height();
+        return index >= first && index < locator_.GetCount() &&
+               locator_.Item2Position(index) < top + viewport_->height();
     };
-    RecycleRows([&](int index, const SItemPanel& row) { return !isInView(index) || row.GetViewType() != adapter_->GetViewType(index); });
+    RecycleRows([&](int index, const SItemPanel& row) {
+        return !isInView(index) || row.GetViewType() != adapter_->GetViewType(index);
+    });
     const bool refill = std::exchange(stale_, false);
     for (int index = first; isInView(index); ++index) {
         const bool isNew = !shown_.contains(index);

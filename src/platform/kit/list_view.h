@@ -38,7 +38,9 @@ public:
     void SetSel(int index, bool notify = false);
     void EnsureVisible(int index);
     /// Positive lines scroll down.
-    void ScrollLines(int lines) { SetScrollPos(Qt::Vertical, GetScrollPos(Qt::Vertical) + lines * locator_.GetScrollLineSize()); }
+    void ScrollLines(int lines) {
+        SetScrollPos(Qt::Vertical, GetScrollPos(Qt::Vertical) + lines * locator_.GetScrollLineSize());
+    }
 
     /// Where the rows show.
     virtual QRect GetListRect() const { return GetClientRect(); }

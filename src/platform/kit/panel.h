@@ -32,7 +32,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    const QScrollBar& Bar(Qt::Orientation orientation) const { return orientation == Qt::Vertical ? vertical_ : horizontal_; }
+    const QScrollBar& Bar(Qt::Orientation orientation) const {
+        return orientation == Qt::Vertical ? vertical_ : horizontal_;
+    }
     void FitScrollBar(QScrollBar& bar, const QRect& place, int view, int content);
 
     QScrollBar vertical_{Qt::Vertical, this};

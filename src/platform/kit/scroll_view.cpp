@@ -19,7 +19,8 @@ QSize SScrollView::GetSheetSize(QSize view) const {
     const QSize room(extent(viewSize_.width(), view.width(), kUnbounded), kUnbounded);
     const QMargins& padding = GetStyle().padding;
     const QSize content = GetLayout().Measure(GetChildren(), room.shrunkBy(padding)).grownBy(padding);
-    return {extent(viewSize_.width(), view.width(), content.width()), extent(viewSize_.height(), view.height(), content.height())};
+    return {extent(viewSize_.width(), view.width(), content.width()),
+            extent(viewSize_.height(), view.height(), content.height())};
 }
 
 void SScrollView::UpdateChildrenPosition() {

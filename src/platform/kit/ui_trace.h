@@ -10,7 +10,7 @@ namespace mivo::SOUI {
 /// While the debug output is on, writes a line to it whenever a window or menu looks different: "ui " and a JSON
 /// object with the window and the names, texts, states and screen rectangles (device pixels) of its controls.
 /// It shows what a layout has come to, and lets a script find a control by its name.
-class UiTrace : private QObject {
+class UiTrace : public QObject {
 public:
     UiTrace();
 

@@ -148,7 +148,8 @@ void MySCalendarEx::DrawHeader(QPainter& painter) const {
             const QSize size = skin->GetSkinSize();
             const int inset = (headerHeight_ - size.height()) / 2;
             const int left = part == Changed::kPreviousMonth ? inset : header.width() - inset - size.width();
-            skin->Draw(painter, {header.topLeft() + QPoint(left, inset), size}, part == hovered_ ? kFrameHover : kFrameNormal);
+            skin->Draw(painter, {header.topLeft() + QPoint(left, inset), size},
+                       part == hovered_ ? kFrameHover : kFrameNormal);
         }
     };
     drawButton(previousSkin_, Changed::kPreviousMonth);
@@ -161,7 +162,8 @@ void MySCalendarEx::DrawWeekdays(QPainter& painter) const {
     painter.setPen(GetTextColor(kFrameNormal));
     for (int column = 0; column < MonthGrid::kColumns; ++column) {
         const QRect below = GetCellRect(column);
-        DrawText(painter, {below.left(), below.top() - weekHeight_, below.width(), weekHeight_}, ToQString(Translate(kWeekdays.substr(column, 1), kContext)), kCentered);
+        DrawText(painter, {below.left(), below.top() - weekHeight_, below.width(), weekHeight_},
+                 ToQString(Translate(kWeekdays.substr(column, 1), kContext)), kCentered);
     }
 }
 
@@ -177,7 +179,9 @@ void MySCalendarEx::DrawDay(QPainter& painter, int cell) const {
     if (daySkin_) {
         daySkin_->Draw(painter, place, selected ? kFramePushed : cell == hovered_ ? kFrameHover : kFrameNormal);
     }
-    painter.setPen(selected ? selectedText_ : grid_.IsInMonth(cell) || cell == hovered_ ? GetPartColor(cell) : otherMonthText_);
+    painter.setPen(selected                                    ? selectedText_
+                   : grid_.IsInMonth(cell) || cell == hovered_ ? GetPartColor(cell)
+                                                               : otherMonthText_);
     DrawText(painter, place, QString::number(date.day()), kCentered);
 }
 

@@ -37,7 +37,8 @@ QColor SCtrlEditEx::GetCueColor(bool enabled) const {
 }
 
 bool SCtrlEditEx::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && editing_ && endKey_.key() != Qt::Key_unknown && KeysOf(*static_cast<QKeyEvent*>(event)) == endKey_) {
+    if (event->type() == QEvent::KeyPress && editing_ && endKey_.key() != Qt::Key_unknown &&
+        KeysOf(*static_cast<QKeyEvent*>(event)) == endKey_) {
         KillFocus();
         return true;
     }

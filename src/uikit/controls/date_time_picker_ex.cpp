@@ -106,7 +106,8 @@ void SDateTimePickerEx::OnPaint(QPainter& painter) {
 void SDateTimePickerEx::DrawPart(QPainter& painter, DatePart part) const {
     const QRect place = GetPartRect(part);
     painter.setPen(GetTextColor(IsEnabled() ? kFrameNormal : kFrameDisabled));
-    DrawText(painter, {place.left() - GetSeparatorWidth(), place.top(), GetSeparatorWidth(), place.height()}, QChar(kParts[static_cast<int>(part)].separatorBefore), kCentered);
+    DrawText(painter, {place.left() - GetSeparatorWidth(), place.top(), GetSeparatorWidth(), place.height()},
+             QChar(kParts[static_cast<int>(part)].separatorBefore), kCentered);
     if (part == editor_.SelectedPart()) {
         painter.fillRect(place, kSelectedFill);
         painter.setPen(Qt::white);

@@ -13,7 +13,8 @@ SHeaderCtrlEx::SHeaderCtrlEx() {
 bool SHeaderCtrlEx::CreateChildren(pugi::xml_node element) {
     const bool created = SHeaderCtrl::CreateChildren(element);
     if (matchParent_ == 1) {
-        std::ranges::transform(GetItems(), std::back_inserter(weights_), [](const Item& item) { return std::max(item.width, 0); });
+        std::ranges::transform(GetItems(), std::back_inserter(weights_),
+                               [](const Item& item) { return std::max(item.width, 0); });
         SetAttribute("fixWidth", "1");
     }
     return created;

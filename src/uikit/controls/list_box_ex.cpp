@@ -9,7 +9,9 @@ SListBoxEx::SListBoxEx() {
     });
     BindAttribute("checkSkin", checkSkin_);
     BindAttribute("radioSkin", radioSkin_);
-    BindAttribute("itemPadding", [this](std::string_view text) { return SplitValue(text).size() == 4 && ParseValue(text, itemPadding_); });
+    BindAttribute("itemPadding", [this](std::string_view text) {
+        return SplitValue(text).size() == 4 && ParseValue(text, itemPadding_);
+    });
 }
 
 ToolTipInfo SListBoxEx::GetToolTip(QPoint point) const {

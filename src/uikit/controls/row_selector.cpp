@@ -43,7 +43,8 @@ bool RowSelector::eventFilter(QObject* watched, QEvent* event) {
     }
     // A press that a control leaves to its parent comes by again, when the gesture has already begun.
     const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    return pressed && gesture_ == Gesture::kNone && list_.GetAdapter() && list_.IsEnabled() && OnPress(*static_cast<QMouseEvent*>(event));
+    return pressed && gesture_ == Gesture::kNone && list_.GetAdapter() && list_.IsEnabled() &&
+           OnPress(*static_cast<QMouseEvent*>(event));
 }
 
 bool RowSelector::PreTranslateMessage(const InputMessage& message) {
@@ -52,7 +53,8 @@ bool RowSelector::PreTranslateMessage(const InputMessage& message) {
         Cancel();
     } else if (message.kind == InputMessage::Kind::kMove) {
         OnMove();
-    } else if (message.kind == InputMessage::Kind::kButtonUp && (message.button == Qt::LeftButton || gesture_ == Gesture::kClick)) {
+    } else if (message.kind == InputMessage::Kind::kButtonUp &&
+               (message.button == Qt::LeftButton || gesture_ == Gesture::kClick)) {
         OnRelease();
     }
     return false;
@@ -84,7 +86,7 @@ bool RowSelector::OnPress(const QMouseEvent& event) {
         Begin(Gesture::kBand);
         list_.SetSel(row, true);
         // A handler may have kept the selection as it was.
-        list_.GetSel() == row && list_.GetAdapter() ? list_.GetAdapter()->SetAnchor(row) : Begin(Gesture::kClick);
+        list_.GetSel() == row&& list_.GetAdapter() ? list_.GetAdapter()->SetAnchor(row) : Begin(Gesture::kClick);
     }
     return false;
 }

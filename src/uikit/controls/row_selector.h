@@ -15,7 +15,7 @@ class SMCListViewEx;
 ///
 /// It sees a press before the row's control does. The rest of the gesture it takes from the message loop, because the
 /// control that was pressed may scroll out of view meanwhile; so each control still gets each event once.
-class RowSelector : private QWidget, private IMessageFilter {
+class RowSelector : public QWidget, private IMessageFilter {
 public:
     struct Options {
         bool canDragRows = true;

@@ -44,7 +44,8 @@ bool STabPageEx::SetDesiredSize(std::string_view text) {
 STabCtrlEx::STabCtrlEx() : view_(static_cast<SScrollView*>(InsertChild(std::make_unique<SScrollView>()))) {
     BindAttribute("curSel", [this](std::string_view text) {
         int index = 0;
-        return pages_.empty() ? ParseValue(text, current_) : ParseValue(text, index) && (SetCurSel(index) || index == current_);
+        return pages_.empty() ? ParseValue(text, current_)
+                              : ParseValue(text, index) && (SetCurSel(index) || index == current_);
     });
     BindAttribute("tabSize", tabSize_);
     BindAttribute("tabWidth", tabSize_.rwidth());
@@ -61,7 +62,8 @@ STabCtrlEx::STabCtrlEx() : view_(static_cast<SScrollView*>(InsertChild(std::make
     BindAttribute("text-x", textOffset_.rx());
     BindAttribute("text-y", textOffset_.ry());
     BindAttribute("textDir", [this](std::string_view text) {
-        return ParseChoice(text, verticalText_, {{"hori", false}, {"horizontal", false}, {"vert", true}, {"vertical", true}});
+        return ParseChoice(text, verticalText_,
+                           {{"hori", false}, {"horizontal", false}, {"vert", true}, {"vertical", true}});
     });
     SetAccessibleRole(*this, QAccessible::PageTabList);
     setFocusPolicy(Qt::StrongFocus);
@@ -85,7 +87,8 @@ bool STabCtrlEx::CreateChildren(pugi::xml_node element) {
 }
 
 int STabCtrlEx::InsertItem(pugi::xml_node element, int index) {
-    auto* page = FoldCase(element.name()) == "pageex" ? dynamic_cast<STabPageEx*>(view_->CreateChild(element)) : nullptr;
+    auto* page =
+        FoldCase(element.name()) == "pageex" ? dynamic_cast<STabPageEx*>(view_->CreateChild(element)) : nullptr;
     if (!page) {
         return -1;
     }
@@ -215,7 +218,8 @@ void STabCtrlEx::UpdateChildrenPosition() {
 
 QSize STabCtrlEx::GetTabSize() const {
     const QSize skin = tabSkin_ ? tabSkin_->GetSkinSize() : QSize(0, 0);
-    return {tabSize_.width() < 0 ? skin.width() : tabSize_.width(), tabSize_.height() < 0 ? skin.height() : tabSize_.height()};
+    return {tabSize_.width() < 0 ? skin.width() : tabSize_.width(),
+            tabSize_.height() < 0 ? skin.height() : tabSize_.height()};
 }
 
 QRect STabCtrlEx::GetTitleRect() const {
@@ -249,7 +253,10 @@ void STabCtrlEx::OnPaint(QPainter& painter) {
         if (gapSkin_ && index > 0) {
             gapSkin_->Draw(painter, {tab.left(), tab.top() - tabGap_, tab.width(), tabGap_});
         }
-        DrawItem(painter, tab, index, index == current_ ? kFramePushed : index == hovered_ ? kFrameHover : kFrameNormal);
+        DrawItem(painter, tab, index,
+                 index == current_   ? kFramePushed
+                 : index == hovered_ ? kFrameHover
+                                     : kFrameNormal);
     }
     painter.setClipping(false);
     if (frameSkin_) {

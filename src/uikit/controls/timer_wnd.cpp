@@ -92,7 +92,8 @@ void STimerWnd::showEvent(QShowEvent*) {
 
 void STimerWnd::RefreshText() {
     const std::chrono::hh_mm_ss time(std::chrono::seconds(std::max(seconds_, 0)));
-    SetWindowText(FormatWString(spaced_ ? L"%02d : %02d : %02d" : L"%02d:%02d:%02d", time.hours().count(), time.minutes().count(), time.seconds().count()));
+    SetWindowText(FormatWString(spaced_ ? L"%02d : %02d : %02d" : L"%02d:%02d:%02d", time.hours().count(),
+                                time.minutes().count(), time.seconds().count()));
 }
 
 } // namespace mivo::SOUI

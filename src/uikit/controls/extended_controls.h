@@ -5,6 +5,6 @@ namespace mivo::SOUI {
 class SApplication;
 
 /// Makes the controls of this folder available to layouts.
-void RegisterControls(SApplication& application);
+void RegisterExtendedControls(SApplication& application);
 
 } // namespace mivo::SOUI

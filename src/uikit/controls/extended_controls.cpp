@@ -1,4 +1,4 @@
-#include "uikit/controls/register_controls.h"
+#include "uikit/controls/extended_controls.h"
 
 #include "platform/kit/application.h"
 #include "uikit/controls/calendar_ex.h"
@@ -18,7 +18,7 @@
 
 namespace mivo::SOUI {
 
-void RegisterControls(SApplication& application) {
+void RegisterExtendedControls(SApplication& application) {
     application.RegisterWindow<SListViewEx>("listviewex");
     application.RegisterWindow<SMCListViewEx>("mclistviewex");
     application.RegisterWindow<SHeaderCtrlEx>("header2");

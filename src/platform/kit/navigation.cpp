@@ -6,6 +6,11 @@
 
 namespace mivo::SOUI {
 
+QKeyCombination ToAccelerator(const QKeyEvent& event) {
+    const Qt::Key key = event.key() == Qt::Key_Enter ? Qt::Key_Return : static_cast<Qt::Key>(event.key());
+    return QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, key);
+}
+
 std::optional<int> NavigateByKey(int key, int current, int count, int itemsPerPage) {
     const int page = std::max(itemsPerPage, 1);
     const std::map<int, int> steps = {{Qt::Key_Up, -1},         {Qt::Key_Down, 1},      {Qt::Key_PageUp, -page},

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <optional>
 
+class QKeyEvent;
 class QWheelEvent;
 
 namespace mivo::SOUI {
+
+/// The keys as an "accel" attribute names them: those of the keypad count as their twins.
+QKeyCombination ToAccelerator(const QKeyEvent& event);
 
 /// The item to which an arrow, page, Home or End key leads from `current`, which may be -1. Nothing for any other
 /// key, or without items.

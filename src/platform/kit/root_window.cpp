@@ -7,6 +7,7 @@
 
 #include "platform/kit/compositor.h"
 #include "platform/kit/host_wnd.h"
+#include "platform/kit/navigation.h"
 
 namespace mivo::SOUI {
 namespace {
@@ -88,9 +89,7 @@ void SRootWindow::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         return;
     }
-    const Qt::Key key = event->key() == Qt::Key_Enter ? Qt::Key_Return : static_cast<Qt::Key>(event->key());
-    if (!TranslateAccelerator(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, key)) &&
-        key == Qt::Key_Escape) {
+    if (!TranslateAccelerator(ToAccelerator(*event)) && event->key() == Qt::Key_Escape) {
         hostWnd_.OnEscape();
     }
 }

@@ -2,16 +2,12 @@
 
 #include <QKeyEvent>
 
+#include "platform/kit/navigation.h"
+
 namespace mivo::SOUI {
 namespace {
 
 constexpr double kDisabledCueOpacity = 0.7;
-
-/// The keypad's keys count as their twins.
-QKeyCombination KeysOf(const QKeyEvent& event) {
-    const Qt::Key key = event.key() == Qt::Key_Enter ? Qt::Key_Return : static_cast<Qt::Key>(event.key());
-    return {event.modifiers() & ~Qt::KeypadModifier, key};
-}
 
 } // namespace
 
@@ -38,7 +34,7 @@ QColor SCtrlEditEx::GetCueColor(bool enabled) const {
 
 bool SCtrlEditEx::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && editing_ && endKey_.key() != Qt::Key_unknown &&
-        KeysOf(*static_cast<QKeyEvent*>(event)) == endKey_) {
+        ToAccelerator(*static_cast<QKeyEvent*>(event)) == endKey_) {
         KillFocus();
         return true;
     }

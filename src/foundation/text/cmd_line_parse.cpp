@@ -57,11 +57,18 @@ bool CCmdLineParse::get(const std::wstring& key, std::wstring& value) const {
 
 void CCmdLineParse::build(std::wstring& text) const {
     text.clear();
+    for (const std::wstring& argument : buildArguments()) {
+        text.append(text.empty() ? L"" : L" ").append(argument);
+    }
+}
+
+std::vector<std::wstring> CCmdLineParse::buildArguments() const {
+    std::vector<std::wstring> arguments;
     for (const auto& [key, value] : pairs_) {
         std::wstring escaped = Unquoted(value);
-        ReplaceAll(escaped, L"\"", L"\"\"");
-        text += (text.empty() ? L"" : L" ") + key + L"=\"" + escaped + L'"';
+        arguments.push_back(key + L"=\"" + ReplaceAll(escaped, L"\"", L"\"\"") + L'"');
     }
+    return arguments;
 }
 
 } // namespace mivo

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "foundation/system/unite_base.h"
 
@@ -28,6 +29,10 @@ public:
 
     /// All pairs in key order, each value in quotes.
     void build(std::wstring& text) const;
+
+    /// The same as one argument a pair, for starting a program. The quotes stay, so that parseOwn() there reads
+    /// values with blanks whole.
+    std::vector<std::wstring> buildArguments() const;
 
 private:
     std::wstring commandLine_;

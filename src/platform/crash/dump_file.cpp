@@ -109,8 +109,7 @@ bool CopyMemory(int file, const ProcessMemory& memory, const Elf64_Phdr& segment
     return true;
 }
 
-/// Not inlined: getcontext in its caller may return twice, which the compiler holds against these variables.
-[[gnu::noinline]] bool WriteCore(int file, DumpType type, const CrashInfo& info) {
+bool WriteCore(int file, DumpType type, const CrashInfo& info) {
     const ProcessMemory memory(info.context.processId);
     std::vector<Mapping> mappings = ListMappings(info.context.processId);
     const std::string notes =

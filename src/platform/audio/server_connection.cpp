@@ -226,3 +226,11 @@ void ServerConnection::WaitForChange(int wakeFd) {
 }
 
 } // namespace mivo::audio
+
+#ifdef __SANITIZE_THREAD__
+/// libpulse recycles its buffers between threads through lock-free lists, which the thread sanitizer can't see. This
+/// lives here so that every program that talks to the server has it.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libpulsecommon\n";
+}
+#endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <future>
 
 #include "foundation/tasks/task_thread_pool.h"
@@ -29,27 +30,30 @@ constinit RequestKind pauseRequests{L"暂停设备"};
 constinit RequestKind restartRequests{L"重启设备"};
 
 template <class Result>
-class RequestTask final : public ITask {
-public:
-    explicit RequestTask(std::packaged_task<Result()> work) : work_(std::move(work)) {}
-
+struct RequestTask final : ITask {
     bool Run() override {
-        work_();
+        work();
         return false;
     }
     bool Cancel() override { return false; }
 
-private:
-    std::packaged_task<Result()> work_;
+    std::packaged_task<Result()> work;
+    std::future<Result> result;
 };
 
 template <class Work>
 auto Post(CTaskThreadPool& pool, RequestKind& kind, Work work) {
-    using Result = decltype(work());
-    std::packaged_task<Result()> task(std::move(work));
-    std::future<Result> result = task.get_future();
-    pool.PostTask(kind.NextName(), std::make_shared<RequestTask<Result>>(std::move(task)));
-    return result;
+    auto task = std::make_shared<RequestTask<decltype(work())>>();
+    task->work = decltype(task->work)(std::move(work));
+    task->result = task->work.get_future();
+    pool.PostTask(kind.NextName(), task);
+    return task;
+}
+
+/// Returns the result of the work, or throws what it threw.
+template <class Work>
+auto Request(CTaskThreadPool& pool, RequestKind& kind, Work work) {
+    return Post(pool, kind, std::move(work))->result.get();
 }
 
 CqAudioDevList ListDevices() {
@@ -75,26 +79,31 @@ CqAudioDevSrv& CqAudioDevSrv::Instance() {
 
 CqAudioDevSrv::CqAudioDevSrv() : pool_(std::make_unique<CTaskThreadPool>(1)) {
     GetMMNotificationClient().AddListener(this);
+    std::atexit([] { Instance().ComeToRest(); });
 }
 
-CqAudioDevSrv::~CqAudioDevSrv() {
+CqAudioDevSrv::~CqAudioDevSrv() = default;
+
+void CqAudioDevSrv::ComeToRest() {
     GetMMNotificationClient().RemoveListener(this);
+    Request(*pool_, closeRequests, [] {}); // Whoever waits for the worker is served first.
+    pool_->CancelAll(/*join=*/true);
 }
 
 CqAudioDevList CqAudioDevSrv::GetDevices() {
-    return Post(*pool_, listRequests, ListDevices).get();
+    return Request(*pool_, listRequests, ListDevices);
 }
 
 int CqAudioDevSrv::StartDevice(CqAudioDev* device) {
-    return Post(*pool_, startRequests, [=] { return device ? device->DoOpen() : kNoDevice; }).get();
+    return Request(*pool_, startRequests, [=] { return device ? device->DoOpen() : kNoDevice; });
 }
 
 int CqAudioDevSrv::CloseDevice(CqAudioDev* device) {
-    return Post(*pool_, closeRequests, [=] { return device ? device->DoClose() : kNoDevice; }).get();
+    return Request(*pool_, closeRequests, [=] { return device ? device->DoClose() : kNoDevice; });
 }
 
 int CqAudioDevSrv::PauseDevice(CqAudioDev* device, bool pause) {
-    return Post(*pool_, pauseRequests, [=] { return device ? device->DoPause(pause) : kNoDevice; }).get();
+    return Request(*pool_, pauseRequests, [=] { return device ? device->DoPause(pause) : kNoDevice; });
 }
 
 bool CqAudioDevSrv::IsDeviceAvailable(CqAudioDev* device) {

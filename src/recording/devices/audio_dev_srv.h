@@ -55,6 +55,8 @@ private:
     CqAudioDevSrv();
     ~CqAudioDevSrv() override;
 
+    /// When the process exits: no restart may run while the libraries are being torn down.
+    void ComeToRest();
     /// Needs `registryMutex_`.
     void RestartDevices();
 

@@ -14,6 +14,8 @@ using test::WaitUntil;
 
 class CapturePump : public testing::Test, public IProcessCapture {
 protected:
+    void TearDown() override { pump_.Stop(); }
+
     void Start(CqDevKind kind, const std::wstring& name, const std::wstring& id = {}) {
         pump_.SetDeviceKind(kind);
         pump_.SetDeviceName(name);

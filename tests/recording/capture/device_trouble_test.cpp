@@ -1,0 +1,213 @@
+// Whole recordings while devices, the sound server and the process itself misbehave.
+
+#include <gtest/gtest.h>
+
+#include "recording/devices/audio_dev_srv.h"
+#include "recording/output/output_recorder.h"
+#include "support/sound_file.h"
+#include "support/sound_server.h"
+#include "support/temp_dir.h"
+
+namespace mivo {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::PeakToneLevel;
+using test::Sound;
+using test::SoundServer;
+using test::Tone;
+using test::ToneLevel;
+using test::WaitUntil;
+
+constexpr double kFirstTone = 440;
+constexpr double kSecondTone = 1000;
+constexpr double kVoiceTone = 5000;
+constexpr double kFullLevel = 0.24;
+/// Above the click of a tone that begins or ends, and below a millisecond of a tone.
+constexpr double kAbsent = 0.002;
+
+class DeviceTrouble : public testing::Test, public IOutputCall {
+protected:
+    DeviceTrouble() {
+        parameters_.formatId = kFormatWav;
+        parameters_.outputFolder = folder_.Wide();
+        parameters_.fileName = L"take.wav";
+        parameters_.sampleRate = 48000;
+        parameters_.receiver = this;
+    }
+
+    int OnOutputCall(const COutputCallInfo* info) override {
+        EXPECT_NE(info->kind, OUTPUT_CALL_FILE_FAILED);
+        EXPECT_EQ(info->message, L"");
+        return 0;
+    }
+
+    void Start(OutputDeviceMode mode) {
+        parameters_.mode = mode;
+        recorder_.SetArgOutput(parameters_);
+        beforeStart_ = Clock::now();
+        ASSERT_TRUE(recorder_.Start());
+        afterStart_ = Clock::now();
+        RecordMore();
+    }
+
+    /// Waits until the recording has caught up with the clock and gone on for a while, which it can't if it lost time.
+    void RecordMore(std::chrono::milliseconds time = 700ms) {
+        constexpr auto kOnItsWay = 400ms;
+        const auto target = Clock::now() - afterStart_ + time;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::chrono::milliseconds recorded(recorder_.GetRecordTime());
+            return recorded >= target && recorded + kOnItsWay >= Clock::now() - afterStart_;
+        })) << "the timeline fell behind";
+    }
+
+    /// The last fifth of a second that has reached the file.
+    Sound Latest() {
+        constexpr std::size_t kBytes = 48000 / 5 * 4;
+        const std::string file = test::ReadFile(folder_ / "take.wav");
+        return file.size() < 2 * kBytes ? Sound{} : Sound::FromBytes(file.substr(file.size() - kBytes), 48000, 2);
+    }
+
+    bool ComesToHear(double tone) {
+        return WaitUntil([&] { return ToneLevel(Latest(), tone) > kFullLevel; });
+    }
+
+    Sound Finish() {
+        const auto recorded = recorder_.GetRecordTime();
+        const std::chrono::duration<double> elapsed = Clock::now() - beforeStart_;
+        recorder_.Stop();
+        const Sound take = test::Decode(folder_ / "take.wav");
+        EXPECT_GE(take.Seconds(), recorded / 1000.0 - 0.1);
+        EXPECT_LE(take.Seconds(), elapsed.count() + 0.3) << "time was added";
+        return take;
+    }
+
+    SoundServer server_;
+    test::TempDir folder_;
+    CArgOutput parameters_;
+    Clock::time_point beforeStart_;
+    Clock::time_point afterStart_;
+    COutputRecorder recorder_;
+};
+
+TEST_F(DeviceTrouble, OtherDevicesComingAndGoingCostNoSample) {
+    server_.Play(SoundServer::kSpeakers, test::Ramp());
+    Start(OUTPUT_DEVICE_SPEAKER);
+    server_.PlugMicrophone({"usb"});
+    server_.SetDefaultMicrophone("usb");
+    RecordMore();
+    server_.Unplug("usb");
+    RecordMore();
+
+    const test::RampReport ramp = test::CheckRamp(Finish());
+    EXPECT_TRUE(ramp.IsWhole()) << ramp;
+}
+
+TEST_F(DeviceTrouble, BothSourcesFollowNewDefaultsOfOtherFormats) {
+    server_.PlugSpeakers({.id = "hdmi", .rate = 44100});
+    server_.PlugMicrophone({.id = "usb", .rate = 16000, .channels = 1});
+    server_.Play(SoundServer::kSpeakers, Tone(kFirstTone));
+    server_.Play("usb", Tone(kVoiceTone, 1, 0.25, 16000, 1));
+    Start(OUTPUT_DEVICE_BOTH);
+    ASSERT_TRUE(ComesToHear(kFirstTone));
+    EXPECT_LT(ToneLevel(Latest(), kVoiceTone), kAbsent);
+
+    server_.SetDefaultSpeakers("hdmi");
+    server_.SetDefaultMicrophone("usb");
+    server_.Play("hdmi", Tone(kSecondTone, 1, 0.25, 44100));
+    EXPECT_TRUE(ComesToHear(kSecondTone));
+    EXPECT_TRUE(ComesToHear(kVoiceTone));
+    RecordMore(0ms);
+    EXPECT_LT(ToneLevel(Finish().Last(0.3), kFirstTone), kAbsent);
+}
+
+TEST_F(DeviceTrouble, SystemSoundNeverGetsTheMicrophoneWhenItsDeviceGoesAndReturns) {
+    server_.PlugSpeakers({"hdmi", "Television"});
+    server_.Play("hdmi", Tone(kFirstTone));
+    server_.Play(SoundServer::kMic, Tone(kVoiceTone));
+    parameters_.speakerDevice = L"Television (loopback)";
+    parameters_.speakerDeviceId = L"hdmi";
+    Start(OUTPUT_DEVICE_SPEAKER);
+    ASSERT_TRUE(ComesToHear(kFirstTone));
+    {
+        // With the device service held up, only the stream itself can keep the microphone out.
+        os::Semaphore busy;
+        os::Semaphore goOn;
+        CqAudioDevSrv::Instance().SetDevicesChangedCallback([&, first = true]() mutable {
+            if (std::exchange(first, false)) {
+                busy.Release();
+                goOn.Wait();
+            }
+        });
+        server_.PlugSpeakers({"spare"});
+        busy.Wait();
+        server_.Unplug("hdmi");
+        RecordMore();
+        goOn.Release();
+        CqAudioDevSrv::Instance().SetDevicesChangedCallback({});
+    }
+    EXPECT_TRUE(WaitUntil([&] { return server_.CountCaptureStreams() == 0; }));
+    server_.PlugSpeakers({"hdmi", "Television"});
+    server_.Play("hdmi", Tone(kSecondTone));
+    EXPECT_TRUE(ComesToHear(kSecondTone));
+    RecordMore(0ms);
+    EXPECT_LT(PeakToneLevel(Finish(), kVoiceTone), kAbsent);
+}
+
+TEST_F(DeviceTrouble, SystemSoundNeverGetsAMicrophoneThatReplacesItsMonitorAsTheDefaultSource) {
+    server_.Play(SoundServer::kSpeakers, Tone(kFirstTone));
+    server_.Play(SoundServer::kMic, Tone(kVoiceTone));
+    server_.SetDefaultMicrophone("speakers.monitor");
+    Start(OUTPUT_DEVICE_SPEAKER);
+    server_.SetDefaultMicrophone(SoundServer::kMic);
+    server_.Play(SoundServer::kSpeakers, Tone(kSecondTone));
+    EXPECT_TRUE(ComesToHear(kSecondTone));
+    RecordMore(0ms);
+    EXPECT_LT(PeakToneLevel(Finish(), kVoiceTone), kAbsent);
+}
+
+TEST_F(DeviceTrouble, TheRecordingOutlivesTheServer) {
+    server_.Play(SoundServer::kSpeakers, Tone(kFirstTone));
+    Start(OUTPUT_DEVICE_BOTH);
+    ASSERT_TRUE(ComesToHear(kFirstTone));
+    server_.Kill();
+    RecordMore(1s);
+    server_.Restart();
+    server_.Play(SoundServer::kSpeakers, Tone(kSecondTone));
+    server_.Play(SoundServer::kMic, Tone(kVoiceTone));
+    EXPECT_TRUE(ComesToHear(kSecondTone));
+    EXPECT_TRUE(ComesToHear(kVoiceTone));
+    server_.Kill();
+    RecordMore(300ms);
+
+    const Sound take = Finish();
+    for (const double tone : {kFirstTone, kSecondTone, kVoiceTone}) {
+        EXPECT_GT(PeakToneLevel(take, tone), kFullLevel) << tone;
+    }
+    EXPECT_EQ(test::Peak(take.Last(0.1)), 0);
+}
+
+TEST_F(DeviceTrouble, WithoutAnyServerSilenceIsRecorded) {
+    server_.Kill();
+    Start(OUTPUT_DEVICE_BOTH);
+    EXPECT_EQ(test::Peak(Finish()), 0);
+}
+
+class Freeze : public DeviceTrouble, public testing::WithParamInterface<OutputDeviceMode> {};
+
+TEST_P(Freeze, LosesAndInsertsNothing) {
+    server_.Play(GetParam() == OUTPUT_DEVICE_MIC ? SoundServer::kMic : SoundServer::kSpeakers, test::Ramp());
+    Start(GetParam());
+    test::FreezeThisProcess(2s);
+    RecordMore();
+
+    const test::RampReport ramp = test::CheckRamp(Finish());
+    EXPECT_TRUE(ramp.IsWhole()) << ramp;
+    EXPECT_GT(ramp.frames, 3 * 48000);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceTrouble, Freeze, testing::Values(OUTPUT_DEVICE_MIC, OUTPUT_DEVICE_BOTH));
+
+} // namespace
+} // namespace mivo

@@ -13,6 +13,7 @@
 #include "platform/kit/scroll_view.h"
 #include "platform/kit/slider_bar.h"
 #include "platform/kit/tab_ctrl.h"
+#include "platform/kit/text_view.h"
 
 namespace mivo::SOUI {
 
@@ -21,6 +22,7 @@ void RegisterBuiltinWindows(SApplication& application) {
     application.RegisterWindow<SWindow>("text");
     application.RegisterWindow<SWindow>("hr");
     application.RegisterWindow<SWindow>("page");
+    application.RegisterWindow<STextView>("textview");
     application.RegisterWindow<STabCtrl>("tabctrl");
     application.RegisterWindow<SCaption>("caption");
     application.RegisterWindow<SImageWnd>("img");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/ui/text_fitting.h"
+#include "platform/kit/scroll_view.h"
 #include "resources/control_names.h"
 #include "resources/resource_index.h"
 
@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMinWidth = 320;
 constexpr int kMaxWidth = 800;
-constexpr int kScrollBarWidth = 10;
 /// Keeps an empty body from collapsing.
 const std::wstring kBlankLine(28, L' ');
 
@@ -58,7 +57,7 @@ void STipDialog::BuildBody() {
     if (content_.skin.empty()) {
         image->SetAttribute("extend", "0,0,0,0");
     }
-    SWindow* view = FindChildByName(ControlName::wnd_tip);
+    auto* view = FindChildByName2<SScrollView>(ControlName::wnd_tip);
     view->SetAttribute("gravity", content_.centered ? "center" : "left");
     BuildLines(*view);
     if (view->GetChildren().empty()) {
@@ -68,7 +67,7 @@ void STipDialog::BuildBody() {
     ShowButton(ControlName::btn_no, content_.cancelText);
 }
 
-void STipDialog::BuildLines(SWindow& view) {
+void STipDialog::BuildLines(SScrollView& view) {
     const auto total = static_cast<int>(content_.lines.size());
     const bool limited = content_.lineCount > 0 && content_.lineCount < total;
     int counted = limited ? content_.lineCount : total;
@@ -79,11 +78,11 @@ void STipDialog::BuildLines(SWindow& view) {
             continue;
         }
         const QMargins inset = control->GetStyle().padding;
-        const QSize size = MeasureWindowText(control, line.text).grownBy(inset);
+        const QSize size = control->GetDesiredSize();
         extent = {std::max(extent.width(), size.width()), extent.height() + (counted-- > 0 ? size.height() : 0)};
         if (limited) {
-            control->SetAttribute("inset",
-                                  Join({inset.left(), inset.top(), inset.right() + kScrollBarWidth, inset.bottom()}));
+            control->SetAttribute(
+                "inset", Join({inset.left(), inset.top(), inset.right() + view.GetScrollBarWidth(), inset.bottom()}));
         }
         if (!line.color.empty()) {
             control->SetAttribute("colorText", line.color);
@@ -98,7 +97,7 @@ void STipDialog::BuildLines(SWindow& view) {
 
 /// The text never passes through XML, so nothing in it can be taken for markup.
 SWindow* STipDialog::AddLineControl(SWindow& view, const std::wstring& text) const {
-    SWindow* control = view.CreateChildFromXml(content_.editable ? R"(<edit class="cls_tip_txt" readOnly="1"/>)"
+    SWindow* control = view.CreateChildFromXml(content_.editable ? R"(<textview class="cls_tip_txt"/>)"
                                                                  : R"(<window class="cls_tip_txt"/>)");
     if (control) {
         control->SetAttribute("align", content_.centered ? "center" : "left");

@@ -4,6 +4,8 @@
 
 namespace mivo::SOUI {
 
+class SScrollView;
+
 /// A message or a question: a title, an image, lines of plain text, and the buttons that have a text. It sizes
 /// itself to its lines and ends with IDOK, IDCANCEL or IDCLOSE. Use SMyDlgTipChina or SDlgTipChina.
 class STipDialog : public SDlgBase {
@@ -41,7 +43,7 @@ protected:
 
 private:
     void BuildBody();
-    void BuildLines(SWindow& view);
+    void BuildLines(SScrollView& view);
     SWindow* AddLineControl(SWindow& view, const std::wstring& text) const;
     void ShowButton(std::string_view name, const std::wstring& text) const;
     void ApplyMinWidth();

@@ -27,11 +27,10 @@ int DefaultScreenNumber() {
 } // namespace
 
 bool IsCompositorRunning() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    if (QGuiApplication::platformName() != u"xcb") {
         return true;
     }
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreenNumber());
     const auto request = xcb_intern_atom(connection, 0, static_cast<uint16_t>(selection.size()), selection.data());
     const auto atom = Own(xcb_intern_atom_reply(connection, request, nullptr));

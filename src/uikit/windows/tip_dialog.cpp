@@ -91,8 +91,13 @@ void STipDialog::BuildLines(SScrollView& view) {
             control->SetAttribute("font", line.font);
         }
     }
-    view.SetAttribute("size", Join({extent.width() > kMaxWidth ? kMaxWidth : kWrapContent,
-                                    limited ? extent.height() : kWrapContent}));
+    if (limited) {
+        extent.rwidth() += 2 * view.GetScrollBarWidth(); // The bar itself, and the lines' distance from it.
+    }
+    if (limited || extent.width() > kMaxWidth) {
+        view.SetAttribute("size",
+                          Join({std::min(extent.width(), kMaxWidth), limited ? extent.height() : kWrapContent}));
+    }
 }
 
 /// The text never passes through XML, so nothing in it can be taken for markup.

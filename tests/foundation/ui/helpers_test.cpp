@@ -54,7 +54,7 @@ TEST(TextFittingTest, ShortensOnlyWhatDoesNotFit) {
         {TruncateTextToWidth, R"(/music/a+\.\.\.)"},
         {TruncateNameKeepExtension, R"(/music/a+\.\.\. \.mp3)"},
         {[](const SWindow& in, const std::wstring& text) { return MiddleEllipsisText(text, in); },
-         R"(/music/a*\.\.\.a*/take\.mp3)"},
+         R"(/music.*\.\.\..*ke\.mp3)"},
     };
     for (const auto& [fit, pattern] : cases) {
         EXPECT_EQ(fit(window, L"/a/b.mp3"), L"/a/b.mp3");

@@ -4,8 +4,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "platform/os/folders.h"
 
 namespace mivo::desktop {
 namespace {
@@ -24,8 +25,8 @@ os::FileDescriptor OpenPrivateFolder(const std::string& path) {
 } // namespace
 
 RuntimeFolder::RuntimeFolder() {
-    if (const char* base = std::getenv("XDG_RUNTIME_DIR"); base != nullptr && *base == '/') {
-        folder_ = OpenPrivateFolder(std::string(base) + '/' + kFolderName);
+    if (const std::filesystem::path base = os::RuntimeFolder(); !base.empty()) {
+        folder_ = OpenPrivateFolder(base / kFolderName);
     }
     if (!folder_) {
         folder_ = OpenPrivateFolder(std::string("/tmp/") + kFolderName + '-' + std::to_string(geteuid()));

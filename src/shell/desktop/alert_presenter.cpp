@@ -1,0 +1,36 @@
+#include "shell/desktop/alert_presenter.h"
+
+#include "platform/kit/translator.h"
+#include "platform/os/alert.h"
+#include "uikit/windows/tip_dialog.h"
+
+namespace mivo {
+namespace {
+
+struct Alert {
+    std::wstring caption;
+    std::wstring text;
+};
+
+MessageResult ShowAlertDialog(const Message& message) {
+    if (const auto* alert = message.PayloadAs<Alert>()) {
+        SOUI::SMyDlgTipChina(SOUI::Translate(alert->caption), SOUI::Translate(L"确定"), {})
+            .AddLine(SOUI::Translate(alert->text))
+            .DoModalAuto();
+    }
+    return 0;
+}
+
+} // namespace
+
+AlertPresenter::AlertPresenter() : window_(ShowAlertDialog) {
+    os::SetAlertHandler([window = window_.Handle()](const std::wstring& caption, const std::wstring& text) {
+        PostMessage(window, {.id = WM_USER, .payload = Alert{caption, text}});
+    });
+}
+
+AlertPresenter::~AlertPresenter() {
+    os::SetAlertHandler({});
+}
+
+} // namespace mivo

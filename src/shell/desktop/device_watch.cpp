@@ -1,0 +1,28 @@
+#include "shell/desktop/device_watch.h"
+
+#include <mutex>
+#include <thread>
+
+#include "features/core/bll_main.h"
+#include "platform/messages/messages.h"
+#include "recording/devices/audio_dev_srv.h"
+
+namespace mivo {
+namespace {
+
+void DeviceRefreshThread(WindowHandle window) {
+    // One at a time, so that an older list never overtakes a newer one.
+    static std::mutex turn;
+    const std::lock_guard lock(turn);
+    PostMessage(window, {.id = UM_DEVICES_CHANGED, .payload = CqAudioDevSrv::Instance().GetDevices()});
+}
+
+} // namespace
+
+void WatchDevices(WindowHandle window) {
+    // The callback runs on the service's worker, which can't wait for a list that it has to make itself.
+    CqAudioDevSrv::Instance().SetDevicesChangedCallback(
+        [window] { std::thread(DeviceRefreshThread, window).detach(); });
+}
+
+} // namespace mivo

@@ -1,0 +1,83 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "features/core/bll_main.h"
+#include "foundation/files/data_paths.h"
+#include "foundation/files/known_folders.h"
+#include "foundation/system/catch_helper_dll.h"
+#include "platform/desktop/display.h"
+#include "platform/desktop/log_off_watcher.h"
+#include "platform/kit/application.h"
+#include "recording/devices/notification_client.h"
+#include "shell/desktop/alert_presenter.h"
+#include "shell/desktop/mini_dump.h"
+#include "shell/desktop/single_instance.h"
+#include "shell/main_window/control_registry.h"
+#include "shell/main_window/dlg_main.h"
+#include "uikit/windows/resource_loader.h"
+
+namespace mivo {
+namespace {
+
+constexpr char kWindowClass[] = "MainClsMivoRecordLM";
+
+/// The life of the core object and the main window.
+int RunRecorder(SOUI::SApplication& application, SingleInstance& instance) {
+    // It outlives the core object, so that a second signal can't cut the saving short.
+    WindowHandle mainWindow = WindowHandle::None;
+    const desktop::LogOffWatcher logOff([&mainWindow] { SendMessage(mainWindow, {WM_ENDSESSION}); });
+    const AlertPresenter alerts;
+
+    CreateDataDir();
+    CBllMain& core = CBllMain::GetInstance();
+    GetMMNotificationClient();
+
+    SDlgMain window;
+    int exitCode = EXIT_FAILURE;
+    if (window.Create()) {
+        mainWindow = window.GetHwnd();
+        SendMessage(mainWindow, {WM_INITDIALOG});
+        instance.SetMainWindow(mainWindow);
+        core.ApplyStartupSettings();
+        window.CenterWindow();
+        window.ShowWindow(SOUI::ShowCommand::kShowNormal);
+        exitCode = application.Run();
+    }
+    CBllMain::DestroyInstance();
+    return exitCode;
+}
+
+int Run() {
+    // Crash catching comes first: it forks a watcher, which must inherit no thread and no lock.
+    SetupMiniDump(GetDataFolder(), crash::DumpType::FullMemory);
+    const CCatchHelperDll crashCatcher;
+    if (IDumpCatchExport* library = crashCatcher.GetInterface()) {
+        library->GetCatchMgr()->SetDumpWriter(WriteMiniDump);
+    }
+    // A closed terminal or socket is an error to its writer, and no reason to end a recording.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!desktop::ChooseDisplay()) {
+        std::fputs("mivo-recorder: no display found; start it from a graphical desktop.\n", stderr);
+        return EXIT_FAILURE;
+    }
+    SetCurrentDirToModule();
+    SOUI::SApplication application(kWindowClass);
+    RegisterControls(application);
+    InstallProgramResources();
+
+    SingleInstance instance;
+    if (instance.CheckSingleInstance()) {
+        return EXIT_SUCCESS;
+    }
+    LoadTheme();
+    return RunRecorder(application, instance);
+}
+
+} // namespace
+} // namespace mivo
+
+int main() {
+    return mivo::Run();
+}

@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "support/program/program_rig.h"
+#include "support/sound_file.h"
+
+namespace mivo::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+struct ProgramStart : testing::Test, ProgramRig {
+    ProgramStart() : ProgramRig({.screen = {.compositor = true, .tray = true}}) {}
+};
+
+TEST_F(ProgramStart, FirstStartShowsTheWindowTheBallAndTheTrayIcon) {
+    ASSERT_FALSE(exists(DataFolder()));
+    Start();
+
+    EXPECT_EQ(Ui().Window(kMainWindow).title, "Mivo电脑录音软件(Fenwa版)");
+    EXPECT_EQ(Ui().Control(kMainWindow, "txt_state").text, "开始\nCtrl+F2");
+    EXPECT_TRUE(Ui().Control(kMainWindow, "btn_start").enabled);
+    EXPECT_FALSE(Ui().Control(kMainWindow, "btn_stop").enabled);
+
+    const UiWindow ball = Ui().Window(kBall);
+    EXPECT_EQ(ball.rect, (Rect{Desktop().Bounds().width - 255, 60, 240, 92}));
+    EXPECT_THAT(Desktop().WindowProperty(ball.id, "_NET_WM_STATE"),
+                testing::AllOf(HasSubstr("ABOVE"), HasSubstr("SKIP_TASKBAR")));
+    EXPECT_TRUE(WaitUntil([&] { return Desktop().TrayIcon().has_value(); }));
+
+    Terminate();
+    EXPECT_THAT(Program().Errors(), Not(HasSubstr("mivo.kit")));
+    for (const auto& folder : {DataFolder(), Executable().parent_path(), std::filesystem::current_path()}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            EXPECT_NE(entry.path().extension(), ".dmp");
+        }
+    }
+}
+
+TEST_F(ProgramStart, ASecondStartRaisesTheFirstCopy) {
+    Start();
+    const WindowId window = Ui().Window(kMainWindow).id;
+    Ui().Click(kMainWindow, "btn_min");
+    ASSERT_TRUE(WaitUntil([&] { return !Desktop().WindowRect(window); }));
+
+    Process second({Executable()});
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(second.Errors(), "");
+    EXPECT_TRUE(WaitUntil([&] { return Desktop().WindowRect(window) && Desktop().ActiveWindow() == window; }));
+}
+
+TEST_F(ProgramStart, AKilledCopyBlocksNothingAndLosesNoListedRecording) {
+    Start();
+    const auto before = Record();
+    Program().Signal(SIGKILL);
+    ASSERT_TRUE(Program().Wait());
+
+    Start();
+    Desktop().Key("ctrl+F2");
+    WaitForClock(1);
+    Terminate();
+    EXPECT_THAT(ListedFiles(), testing::ElementsAre(testing::_, before));
+}
+
+TEST_F(ProgramStart, SettingsOutOfRangeFallBackToTheDefaults) {
+    WriteSettings("config-output.ini", "OUTPUT",
+                  {{"output_device", "7"},
+                   {"output_format", "99"},
+                   {"output_samplerate", "0"},
+                   {"output_channel", "-1"},
+                   {"output_open_split", "1"},
+                   {"output_split_time", "0"}});
+    Start();
+    EXPECT_TRUE(Ui().Control(kMainWindow, "rb_mix").checked);
+
+    const FileFacts facts = Probe(Record());
+    EXPECT_EQ(std::tie(facts.codec, facts.rate, facts.channels), std::tuple("mp3", 44100, 2));
+    EXPECT_EQ(Recordings().size(), 1U);
+}
+
+TEST(BareDesktop, WithoutASoundServerTrayOrCompositorTheProgramRunsAndOffersNoStart) {
+    ProgramRig rig({.soundServer = false});
+    rig.Start();
+    EXPECT_FALSE(rig.Ui().Control(kMainWindow, "btn_start").enabled);
+    EXPECT_TRUE(WaitUntil([&] { return !rig.Ui().Control(kBall, "flow_start").enabled; }));
+
+    // Where a compositor would draw the shadow, the desktop shows, and not black.
+    for (const char* window : {kMainWindow, kBall}) {
+        const Rect place = rig.Ui().Window(window).rect;
+        const Point corner{place.x + place.width - 3, place.y + place.height - 3};
+        EXPECT_TRUE(WaitUntil([&] { return rig.Desktop().Pixel(corner) == Screen::kDesktopColour; })) << window;
+    }
+
+    const SoundServer lateServer;
+    EXPECT_TRUE(WaitUntil([&] {
+        return rig.Ui().Control(kMainWindow, "btn_start").enabled && rig.Ui().Control(kBall, "flow_start").enabled;
+    }));
+    rig.Terminate();
+}
+
+TEST(BareDesktop, WithoutADisplayTheProgramSaysSoInOneLine) {
+    for (const char* display : {"DISPLAY", "DISPLAY=:4095"}) {
+        Process program({ProgramRig::Executable()}, {.environment = {display, "QT_QPA_PLATFORM"}});
+        EXPECT_EQ(program.Wait(), 1);
+        EXPECT_THAT(program.Errors(), testing::MatchesRegex("mivo-recorder: no display[^\n]*\n"));
+    }
+}
+
+} // namespace
+} // namespace mivo::test

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "recording/devices/audio_dev_srv.h"
+
 namespace mivo {
 namespace {
 
@@ -12,6 +14,8 @@ using namespace std::chrono_literals;
 constexpr auto kIdleWait = 100ms;
 /// The most by which sound that has just arrived is taken to trail the wall clock.
 constexpr auto kMaxLag = 150ms;
+/// How often a device that gives no sound is tried again, besides whenever the devices change.
+constexpr auto kRetryInterval = 2s;
 
 std::chrono::nanoseconds DurationOf(const CqAudioFrame& frame) {
     return std::chrono::nanoseconds(1s) * frame.frames / std::max(frame.sampleRate, 1);
@@ -134,6 +138,7 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
 }
 
 void CqAudioRecoder::Pump() {
+    Clock::time_point nextRetry = Clock::now() + kRetryInterval;
     for (wakeUp_.WaitFor(kIdleWait); !stopping_; wakeUp_.WaitFor(kIdleWait)) {
         // Asked before the queue is emptied: a device that is no longer live has queued all that it had.
         const Clock::time_point now = Clock::now();
@@ -146,6 +151,10 @@ void CqAudioRecoder::Pump() {
         }
         if (!live) {
             FillWithSilence(now);
+            if (now >= nextRetry) {
+                nextRetry = now + kRetryInterval;
+                CqAudioDevSrv::Instance().RetryDevices();
+            }
         }
     }
 }

@@ -173,6 +173,12 @@ void CqAudioDevSrv::OnStreamLost() {
     });
 }
 
+void CqAudioDevSrv::RetryDevices() {
+    if (pool_->GetTaskCount() == 0) {
+        OnStreamLost();
+    }
+}
+
 void CqAudioDevSrv::OnDeviceActive(const HotSwapDeviceInfo& device) {
     OnDefaultDeviceChanged(device, {});
 }

@@ -45,6 +45,8 @@ public:
 
     /// A stream can be lost without any change of the endpoints, when the server moves it. Only posts.
     void OnStreamLost();
+    /// Likewise an open can fail only because the server was busy. For asking again and again: requests don't pile up.
+    void RetryDevices();
 
     void OnDeviceActive(const HotSwapDeviceInfo& device) override;
     void OnDeviceUnplugged(const HotSwapDeviceInfo& device) override;

@@ -113,6 +113,15 @@ TEST_F(CapturePump, RestartTakesTheNewlyWantedDevice) {
     EXPECT_EQ(server_.CountCaptureStreams(), 1);
 }
 
+TEST_F(CapturePump, AnOpenThatTheServerSleptThroughIsTriedAgain) {
+    server_.Play(SoundServer::kSpeakers, test::Tone(440));
+    server_.SetFrozen(true);
+    Start(DEV_KIND_LOOPBACK, kDefaultLoopbackKey);
+    EXPECT_FALSE(pump_.HasDevice());
+    server_.SetFrozen(false);
+    EXPECT_TRUE(ComesToHear(440));
+}
+
 TEST_F(CapturePump, StopDoesNotWaitForAServerThatHangs) {
     Start(DEV_KIND_LOOPBACK, kDefaultLoopbackKey);
     ASSERT_TRUE(HearsMore(0.1));

@@ -35,6 +35,7 @@ bool CreateDataDir() {
 }
 
 CBllMain::CBllMain(LocalClock clock) : timerTasks_(std::move(clock)) {
+    filelistAdapter_.SetRecordList(&settings_.fileList);
     ExtractTestSound();
 }
 

@@ -4,6 +4,7 @@
 
 #include "features/core/main_view.h"
 #include "features/core/singleton.h"
+#include "features/files/adpater_filelist.h"
 #include "features/schedule/timertask_manager.h"
 #include "features/settings/bll_settings.h"
 #include "foundation/tasks/mgr_main_thread_task.h"
@@ -69,6 +70,7 @@ public:
     CFileMoreSetting& GetMoreSetting() { return settings_.more; }
     COutputRecorder& GetRecorder() { return recorder_; }
     CTimertaskManager& GetTimerTasks() { return timerTasks_; }
+    CAdpaterFilelist& GetFilelistAdapter() { return filelistAdapter_; }
     WindowHandle GetFlowWnd() const { return view_->GetFlowWindowHandle(); }
 
 private:
@@ -86,6 +88,7 @@ private:
     COutputRecorder recorder_;
     CTimertaskManager timerTasks_;
     CBllSettings settings_;
+    CAdpaterFilelist filelistAdapter_;
     CqAudioDevList devices_;
     CMgrMainThreadTask deferred_;
 };

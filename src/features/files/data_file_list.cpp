@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "foundation/data/dal_sqlite.h"
 #include "foundation/data/ini_document.h"
@@ -73,8 +75,40 @@ CDataFileList::~CDataFileList() {
 }
 
 bool CDataFileList::Save() {
+    if (writer_.valid()) {
+        writer_.wait();
+    }
+    return Write(records_);
+}
+
+void CDataFileList::SaveInBackground() {
+    const std::lock_guard lock(unsavedMutex_);
+    unsaved_ = records_;
+    if (!std::exchange(writing_, true)) {
+        writer_ = std::async(std::launch::async, &CDataFileList::WriteUnsaved, this);
+    }
+}
+
+void CDataFileList::WriteUnsaved() {
+    // A write fails at once while another program, such as a backup, is reading the database.
+    constexpr int kAttempts = 5;
+    constexpr std::chrono::milliseconds kPause{50};
+    while (const auto records = TakeUnsaved()) {
+        for (int attempt = 1; !Write(*records) && attempt < kAttempts; ++attempt) {
+            std::this_thread::sleep_for(kPause);
+        }
+    }
+}
+
+std::optional<std::vector<CRecordFileInfo>> CDataFileList::TakeUnsaved() {
+    const std::lock_guard lock(unsavedMutex_);
+    writing_ = unsaved_.has_value();
+    return std::exchange(unsaved_, std::nullopt);
+}
+
+bool CDataFileList::Write(const std::vector<CRecordFileInfo>& records) {
     DALSQLite::Rows rows;
-    for (const CRecordFileInfo& record : records_) {
+    for (const CRecordFileInfo& record : records) {
         DALSQLite::Row& row = rows.emplace_back();
         for (const auto& [column, field] : kColumns) {
             row[column] = record.*field;

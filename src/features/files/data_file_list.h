@@ -1,6 +1,9 @@
 #pragma once
 
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +33,18 @@ public:
     CDataFileList& operator=(const CDataFileList&) = delete;
     ~CDataFileList();
 
-    /// The newest first. Whoever changes the list calls Save.
+    /// The newest first. Whoever changes the list saves it.
     std::vector<CRecordFileInfo>& GetRecords() { return records_; }
 
     /// Replaces the table's rows in one transaction. False, with the table as it was, when that fails.
     bool Save();
+    /// The same on another thread, because a long list or a busy disk takes a while. Save() waits for it.
+    void SaveInBackground();
 
 private:
+    bool Write(const std::vector<CRecordFileInfo>& records);
+    void WriteUnsaved();
+    std::optional<std::vector<CRecordFileInfo>> TakeUnsaved();
     /// Reads the entries whose files still exist. False when the database can't be opened or read.
     bool Load();
     /// Puts the list of an earlier version in place of the loaded one. False when there is none.
@@ -44,6 +52,11 @@ private:
 
     std::vector<CRecordFileInfo> records_;
     std::unique_ptr<DALSQLite> database_; ///< Null unless it has been read.
+
+    std::mutex unsavedMutex_;
+    std::optional<std::vector<CRecordFileInfo>> unsaved_; ///< The latest copy that the writer has yet to take.
+    bool writing_ = false;
+    std::future<void> writer_;
 };
 
 } // namespace mivo

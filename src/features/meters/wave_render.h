@@ -25,7 +25,7 @@ struct CCmdFlushImg final : ICmd {
 /// PushFrame is for the capture thread, the rest for the UI thread.
 class CWaveRender {
 public:
-    /// `onPicture` is called on the render thread after each new picture.
+    /// `onPicture` is called after each new picture, mostly on the render thread.
     explicit CWaveRender(std::function<void()> onPicture);
     ~CWaveRender();
 

@@ -52,6 +52,11 @@ void SEdit::SetWindowText(std::wstring_view text) {
     }
 }
 
+void SEdit::SetCueText(std::wstring text) {
+    cueText_ = std::move(text);
+    OnAttributeChanged();
+}
+
 TextRange SEdit::GetSel() const {
     const int caret = editor_.cursorPosition();
     return editor_.hasSelectedText() ? TextRange{editor_.selectionStart(), editor_.selectionEnd()}

@@ -29,6 +29,9 @@ public:
     std::wstring GetWindowText() const override { return editor_.text().toStdWString(); }
     void SetWindowText(std::wstring_view text) override;
 
+    /// Shown as it is, where the attribute is translated.
+    void SetCueText(std::wstring text);
+
     /// Both ends are at the caret when nothing is selected.
     TextRange GetSel() const;
     /// A position beyond the text, or below 0, stands for its end.

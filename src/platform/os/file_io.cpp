@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <tuple>
 
 #include "platform/os/file_descriptor.h"
 
@@ -28,6 +29,25 @@ fs::path FollowLinks(fs::path path) {
         path = path.parent_path() / fs::read_symlink(path, error);
     }
     return path;
+}
+
+bool IsReplaceable(const fs::path& file, const struct stat& status) {
+    return S_ISREG(status.st_mode) && access(file.c_str(), W_OK) == 0;
+}
+
+/// Fails harmlessly on file systems without permissions, and for a group that the user is not in.
+void TakePermissions(const FileDescriptor& file, const struct stat& model) {
+    std::ignore = fchown(file.Get(), static_cast<uid_t>(-1), model.st_gid);
+    fchmod(file.Get(), model.st_mode & ACCESSPERMS);
+}
+
+/// Gives a file its final name, but only once its content is on disk.
+bool Commit(const FileDescriptor& file, const fs::path& name, const fs::path& finalName) {
+    if (fsync(file.Get()) != 0 || rename(name.c_str(), finalName.c_str()) != 0) {
+        return false;
+    }
+    SyncToDisk(finalName.parent_path() / ".");
+    return true;
 }
 
 } // namespace
@@ -65,7 +85,7 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes, unsigned newFileM
     const fs::path target = FollowLinks(path);
     struct stat old {};
     const bool exists = lstat(target.c_str(), &old) == 0;
-    if (!target.has_filename() || (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
+    if (!target.has_filename() || (exists && !IsReplaceable(target, old))) {
         return false;
     }
     const fs::path temporary = TemporarySibling(target);
@@ -74,14 +94,26 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes, unsigned newFileM
         return false;
     }
     if (exists) {
-        fchmod(file.Get(), old.st_mode & ACCESSPERMS); // Fails harmlessly on file systems without permissions.
+        TakePermissions(file, old);
     }
-    if (!WriteAll(file.Get(), bytes) || fsync(file.Get()) != 0 || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!WriteAll(file.Get(), bytes) || !Commit(file, temporary, target)) {
         unlink(temporary.c_str());
         return false;
     }
-    SyncToDisk(target.parent_path() / ".");
     return true;
+}
+
+bool ReplaceWithSibling(const fs::path& file, const fs::path& sibling) {
+    struct stat old {};
+    if (lstat(file.c_str(), &old) != 0 || !IsReplaceable(file, old)) {
+        return false;
+    }
+    const FileDescriptor content(open(sibling.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!content) {
+        return false;
+    }
+    TakePermissions(content, old);
+    return Commit(content, sibling, file);
 }
 
 std::error_code CreateNewFile(const fs::path& path, std::string_view bytes) {

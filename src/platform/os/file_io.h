@@ -18,6 +18,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 /// that is write-protected is left alone. A new file gets `newFileMode` less the umask.
 [[nodiscard]] bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
 
+/// The same for content that is ready in another file of the folder, which is renamed. `file` is no symbolic link.
+/// On failure both files are still there.
+[[nodiscard]] bool ReplaceWithSibling(const std::filesystem::path& file, const std::filesystem::path& sibling);
+
 /// Creates a file that must not exist yet, in one step with the test. The error is file_exists when the name is taken.
 std::error_code CreateNewFile(const std::filesystem::path& path, std::string_view bytes = {});
 

@@ -1,0 +1,84 @@
+#include "features/meters/ctrl_audio.h"
+
+#include <QPainter>
+
+namespace mivo {
+
+SCtrlAudio::SCtrlAudio()
+    : renderer_([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { Invalidate(); }, Qt::QueuedConnection);
+      }) {
+    renderer_.SetOnView(false);
+}
+
+SCtrlAudio::~SCtrlAudio() {
+    Stop();
+}
+
+void SCtrlAudio::Start() {
+    pump_.SetSink(this, AUDIO_SOURCE_MIC);
+    if (pump_.Start() != 0) {
+        return;
+    }
+    channels_ = pump_.GetChannels();
+    framesPerBuffer_ = pump_.GetFramesPerBuffer();
+    ResizeRenderer();
+    state_.SetState(kRunning);
+}
+
+void SCtrlAudio::Stop() {
+    pump_.Stop();
+    renderer_.StopThreads();
+    renderer_.Clear();
+    state_.SetState(0);
+}
+
+void SCtrlAudio::Pause(bool pause) {
+    pause ? state_.AddState(kPaused) : state_.RemoveState(kPaused);
+}
+
+int SCtrlAudio::OnProcessCapture(const CqAudioFrame* frame) {
+    if (state_.HasState(kRunning) && !state_.HasState(kPaused)) {
+        renderer_.PushFrame(*frame);
+    }
+    return 0;
+}
+
+void SCtrlAudio::OnSize() {
+    if (state_.HasState(kRunning)) {
+        ResizeRenderer();
+    }
+}
+
+void SCtrlAudio::OnPaint(QPainter& painter) {
+    SWindow::OnPaint(painter);
+    if (renderer_.GetImage().size() != GetPixelSize()) {
+        OnSize(); // The window has moved to a screen with another scale.
+    }
+    if (const QImage picture = renderer_.GetImage(); picture.size() == GetPixelSize()) {
+        painter.drawImage(QRectF(GetClientRect().topLeft(), QSizeF(picture.size()) / devicePixelRatio()), picture);
+    }
+}
+
+// Qt also sends these two when the window is minimised and restored.
+void SCtrlAudio::showEvent(QShowEvent*) {
+    renderer_.SetOnView(true);
+}
+
+void SCtrlAudio::hideEvent(QHideEvent*) {
+    renderer_.SetOnView(false);
+}
+
+QSize SCtrlAudio::GetPixelSize() const {
+    return GetClientRect().size().expandedTo({0, 0}) * devicePixelRatio();
+}
+
+void SCtrlAudio::ResizeRenderer() {
+    const QSize pixels = GetPixelSize();
+    renderer_.StopThreads();
+    renderer_.Resize(pixels.width(), pixels.height(), channels_, framesPerBuffer_);
+    renderer_.StartThreads();
+}
+
+} // namespace mivo

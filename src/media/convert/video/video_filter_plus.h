@@ -31,8 +31,6 @@ public:
     /// The configured graph, or null.
     AVFilterGraph* Build();
 
-    const MCFilterGraphDesc& Description() const { return desc_; }
-
 private:
     using Labels = MCFilterGraphDesc::Labels;
     using Options = MCFilterGraphDesc::Options;

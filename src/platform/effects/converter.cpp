@@ -34,6 +34,7 @@ std::vector<double> MixingMatrix(const AVChannelLayout& input, const AVChannelLa
 bool Converter::Open(const AEFormat& input, const AEFormat& output) {
     input_ = input;
     output_ = output;
+    stretched_ = false;
     scratch_.reset();
     resampler_.reset();
     if (!input.IsComplete() || !output.IsComplete()) {
@@ -75,7 +76,9 @@ void Converter::Convert(const std::uint8_t* const* planes, int count, AVAudioFif
 }
 
 void Converter::Stretch(int extra, int distance) {
-    if (IsOpen() && swr_set_compensation(resampler_.get(), extra, distance) < 0) {
+    // Even a stretch by nothing would turn the resampling filter on, and the samples would no longer be exact.
+    stretched_ = stretched_ || extra != 0;
+    if (IsOpen() && stretched_ && swr_set_compensation(resampler_.get(), extra, distance) < 0) {
         throw std::bad_alloc();
     }
 }

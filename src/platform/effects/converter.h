@@ -41,6 +41,7 @@ private:
     AEFormat output_;
     ResamplerPtr resampler_;
     SmplBufPtr scratch_;
+    bool stretched_ = false;
 };
 
 } // namespace mivo::RAE

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <deque>
+#include <vector>
 
 namespace mivo::RAE {
 
@@ -10,13 +10,12 @@ class DriftTracker {
 public:
     /// Notes how many seconds of sound one source has delivered beyond the other, or short of it when negative.
     void Observe(double lead);
-    /// Ends a period of about a second. Returns the fraction by which to lengthen that source during the next one:
-    /// 0 while the two are in step, negative when it runs ahead.
+    /// Ends a period of about a second and at least one note. Returns the fraction by which to lengthen that source
+    /// during the next one: 0 while the two are in step, negative when it runs ahead.
     double EndPeriod();
 
 private:
-    double sum_ = 0.0;
-    std::size_t count_ = 0;
+    std::vector<double> leads_;    ///< Of this period.
     std::deque<double> meanLeads_; ///< Of the last few periods.
 };
 

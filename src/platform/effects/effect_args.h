@@ -44,7 +44,8 @@ inline constexpr std::string_view kArgPitch = "st_pitch";
 
 /// 0 low, 1 moderate, 2 high, 3 very high.
 inline constexpr std::string_view kArgNoiseLevel = "webrtc_ns_level";
-/// 2 applies a fixed gain; any other value follows the level of the speech.
+/// 1 lifts quiet passages at once and limits loud ones. 2 also learns the speaker's level, over some ten seconds,
+/// which lifts more but distorts a sudden loud word.
 inline constexpr std::string_view kArgAgcType = "agc_type";
 
 // What the two-input mixer puts out. Integers.

@@ -105,14 +105,15 @@ public:
     explicit GainControl(const IAEArg& args) : VoiceProcessor(0), args_(args) {}
 
 private:
-    static constexpr int kPeakBelowFullScaleDb = 3;
-    static constexpr int kCompressionGainDb = 9;
+    static constexpr int kPeakBelowFullScaleDb = 6; // The limiter overshoots by up to 3 dB.
+    static constexpr int kCompressionGainDb = 15;
+    static constexpr int kAdaptiveType = 2;
 
     bool Enable(webrtc::AudioProcessing& engine) override {
         using Mode = webrtc::GainControl::Mode;
-        const bool fixed = args_.GetInt(kArgAgcType, Mode::kAdaptiveDigital) == Mode::kFixedDigital;
+        const bool adaptive = args_.GetInt(kArgAgcType, 0) == kAdaptiveType;
         webrtc::GainControl& component = *engine.gain_control();
-        return component.set_mode(fixed ? Mode::kFixedDigital : Mode::kAdaptiveDigital) == 0 &&
+        return component.set_mode(adaptive ? Mode::kAdaptiveDigital : Mode::kFixedDigital) == 0 &&
                component.set_target_level_dbfs(kPeakBelowFullScaleDb) == 0 &&
                component.set_compression_gain_db(kCompressionGainDb) == 0 && component.enable_limiter(true) == 0 &&
                component.Enable(true) == 0;

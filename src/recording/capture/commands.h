@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "recording/capture/audio_frame.h"
 
@@ -25,6 +27,7 @@ struct CCmdProcessCapture final : ICmd {
     int source = AUDIO_SOURCE_SPEAKER;
     std::unique_ptr<CqAudioFrame> frame;
     int reserved = 0;
+    std::optional<std::chrono::steady_clock::time_point> arrival; ///< Of sound that is captured live.
 };
 
 struct CCmdProcessSetVolume final : ICmd {

@@ -60,7 +60,9 @@ bool COutputRecorder::IsSourceChannelsSupported(int source) const {
 
 int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
     if (!IsState(RECORDER_STOPPING) && !IsState(RECORDER_PAUSED)) {
-        link_.commands.Push(std::make_shared<CCmdProcessCapture>(*frame));
+        auto command = std::make_shared<CCmdProcessCapture>(*frame);
+        command->arrival = std::chrono::steady_clock::now();
+        link_.commands.Push(std::move(command));
     }
     return 0;
 }

@@ -33,6 +33,9 @@ std::wstring OutputSession::Run() {
     if (const int error = InitChain()) {
         return RecorderErrorText(error);
     }
+    if (parameters_.RecordsSpeaker() && parameters_.RecordsMic()) {
+        CollectFirstSound();
+    }
     for (;;) {
         if (std::wstring failure = WriteFile(); !failure.empty() || !splitting_) {
             return failure;
@@ -71,6 +74,18 @@ int OutputSession::InitChain() {
     }
     outputFormat_ = {parameters_.sampleFormat, parameters_.channels, parameters_.sampleRate};
     return chain_.InitMixer(outputFormat_, parameters_.outputEffects, unknown, unknown) != 0 ? kErrorEffectStart : 0;
+}
+
+/// Gives both sources a moment to deliver, so that they can be lined up. One that takes longer joins in when it comes.
+void OutputSession::CollectFirstSound() {
+    constexpr int kMaxRounds = 10;
+    bool complete = false;
+    for (int round = 0; round < kMaxRounds && !complete && !link_.state.HasState(RECORDER_STOPPING); ++round) {
+        complete = HoldsBothSources(commands_); // One more round, so that no batch of frames is seen in part.
+        link_.wakeUp.WaitFor(kCollectInterval);
+        std::ranges::move(link_.commands.TakeAll(), std::back_inserter(commands_));
+    }
+    AlignSources(commands_);
 }
 
 std::wstring OutputSession::WriteFile() {

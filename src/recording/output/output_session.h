@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <string>
 
 #include "recording/output/arg_output.h"
 #include "recording/output/audio_effect_chain.h"
 #include "recording/output/ff_file_encode.h"
 #include "recording/output/recorder_link.h"
+#include "recording/output/source_alignment.h"
 
 namespace mivo {
 
@@ -25,6 +25,7 @@ public:
 private:
     void SetEncodeParams();
     int InitChain();
+    void CollectFirstSound();
     std::wstring WriteFile();
 
     int FillFrame(const AVCodecContext& encoder, AVFrame& frame);
@@ -50,7 +51,7 @@ private:
     CqFFFileEncode encoder_;
     std::array<Source, CAudioEffectChain::kInputs> sources_;
     RAE::AEFormat outputFormat_;
-    std::deque<std::shared_ptr<ICmd>> commands_; ///< Taken from the queue and not yet run.
+    Commands commands_; ///< Taken from the queue and not yet run.
     bool inputEnded_ = false;
     int commandError_ = 0;
     int checkResult_ = 0; ///< What CheckSplitOrStop last said.

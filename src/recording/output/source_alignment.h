@@ -1,0 +1,20 @@
+#pragma once
+
+// Lines up the two sources of a recording, whose devices open one after the other and deliver in batches.
+
+#include <deque>
+#include <memory>
+
+#include "recording/capture/commands.h"
+
+namespace mivo {
+
+using Commands = std::deque<std::shared_ptr<ICmd>>;
+
+bool HoldsBothSources(const Commands& commands);
+
+/// Given the first commands of a recording, puts a frame of silence for each source in front, as long as that source
+/// began after the other. Does nothing unless both are there.
+void AlignSources(Commands& commands);
+
+} // namespace mivo

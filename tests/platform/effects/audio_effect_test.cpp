@@ -1,0 +1,253 @@
+#include "platform/effects/audio_effect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "support/process.h"
+#include "support/sound_file.h"
+#include "support/temp_dir.h"
+
+namespace mivo::RAE {
+namespace {
+
+using namespace test;
+
+AEFormat FormatOf(const Sound& sound) {
+    return {AE_SMPL_S16, sound.channels, sound.rate};
+}
+
+EffectPtr MakeEffect(int type, std::string_view key, float value) {
+    EffectPtr effect = __gnrEffect(type);
+    effect->GetArg()->SetFloat(key, value);
+    return effect;
+}
+
+/// Pushes a sound into an effect or a graph, in blocks that fit no effect's own.
+template <class Target>
+void PushAll(Target& target, int input, const Sound& sound) {
+    constexpr std::size_t kBlock = 333;
+    for (std::size_t frame = 0; frame < sound.Frames(); frame += kBlock) {
+        const auto* plane = reinterpret_cast<const std::uint8_t*>(&sound.samples[frame * sound.channels]);
+        const int count = static_cast<int>(std::min(kBlock, sound.Frames() - frame));
+        ASSERT_EQ(target.Push(input, &plane, count), count);
+    }
+}
+
+/// Runs an effect alone, from start to stop.
+Sound Apply(const EffectPtr& effect, const Sound& input) {
+    effect->SetInput(0, input.channels, input.rate, AE_SMPL_S16);
+    EXPECT_EQ(effect->Start(true), 0);
+    PushAll(*effect, 0, input);
+    effect->Start(false);
+    Sound output{input.rate, input.channels, std::vector<std::int16_t>(input.samples.size() * 3)};
+    auto* plane = reinterpret_cast<std::uint8_t*>(output.samples.data());
+    output.samples.resize(effect->Take(&plane, static_cast<int>(output.Frames())) * output.channels);
+    return output;
+}
+
+double Decibels(double ratio) {
+    return 20 * std::log10(ratio);
+}
+
+class EffectAtDeviceFormat : public testing::TestWithParam<std::pair<int, int>> {
+protected:
+    /// Some seconds of synthetic speech whose peaks are near `level`.
+    Sound Speech(double level) const {
+        const TempDir folder;
+        RunCommand({"espeak-ng", "-w", folder / "speech.wav",
+                    "We are recording a meeting that happens only once, so every word of it must be kept."});
+        return Sound::FromBytes(
+            RunCommand({"ffmpeg", "-v", "error", "-i", folder / "speech.wav", "-af", "volume=" + std::to_string(level),
+                        "-ar", std::to_string(rate), "-ac", std::to_string(channels), "-f", "s16le", "-"}),
+            rate, channels);
+    }
+
+    const int rate = GetParam().first;
+    const int channels = GetParam().second;
+};
+
+TEST_P(EffectAtDeviceFormat, PitchMovesAToneByAnOctaveAndKeepsTheLength) {
+    const Sound tone = Tone(440, 1, 0.25, rate, channels);
+    for (const float pitch : {0.5F, 2.0F}) {
+        const Sound moved = Apply(MakeEffect(AE_EFFECT_PITCH, kArgPitch, pitch), tone);
+        EXPECT_EQ(moved.Frames(), tone.Frames());
+        EXPECT_NEAR(Frequency(moved.Slice(0.1, 0.9)), 440 * pitch, 4);
+    }
+}
+
+TEST_P(EffectAtDeviceFormat, NoiseSuppressionTakesNoiseAndKeepsSpeech) {
+    const Sound speech = Speech(0.5);
+    Sound noisy = Tone(0, 4, 0, rate, channels);
+    noisy.Append(speech);
+    std::minstd_rand random;
+    for (std::int16_t& sample : noisy.samples) {
+        sample = static_cast<std::int16_t>(sample + static_cast<int>(random() % 601) - 300);
+    }
+    const Sound cleaned = Apply(MakeEffect(AE_EFFECT_NOISE_SUPPRESSION, kArgNoiseLevel, 2), noisy);
+    ASSERT_EQ(cleaned.Frames(), noisy.Frames());
+    EXPECT_LT(Decibels(Rms(cleaned.Slice(3, 3.9)) / Rms(noisy.Slice(3, 3.9))), -12);
+    EXPECT_NEAR(Decibels(Rms(cleaned.Last(speech.Seconds())) / Rms(speech)), 0, 3);
+}
+
+TEST_P(EffectAtDeviceFormat, GainControlLiftsQuietSpeechWithoutClipping) {
+    const Sound quiet = Speech(0.05);
+    Sound input = quiet;
+    input.Append(Speech(1));
+    const Sound output = Apply(MakeEffect(AE_EFFECT_GAIN_CONTROL, kArgAgcType, 1), input);
+    ASSERT_EQ(output.Frames(), input.Frames());
+    EXPECT_GT(Decibels(Rms(output.Slice(0, quiet.Seconds())) / Rms(quiet)), 10);
+    EXPECT_LT(Peak(output), 0.999);
+}
+
+const std::pair<int, int> kDeviceFormats[] = {{8000, 1},  {11025, 2}, {16000, 1}, {22050, 1}, {32000, 2}, {44100, 1},
+                                              {44100, 2}, {48000, 1}, {48000, 2}, {48000, 4}, {96000, 2}, {384000, 1}};
+INSTANTIATE_TEST_SUITE_P(Devices, EffectAtDeviceFormat, testing::ValuesIn(kDeviceFormats));
+
+TEST(Effect, VolumeScalesAndSaturates) {
+    const Sound input{48000, 1, {100, -100, 20000, -20000}};
+    EXPECT_EQ(Apply(MakeEffect(AE_EFFECT_VOLUME, kArgVolumeRatio, 2), input).samples,
+              (std::vector<std::int16_t>{200, -200, 32767, -32768}));
+}
+
+TEST(Effect, TempoChangesTheLengthAndKeepsThePitch) {
+    const Sound fast = Apply(MakeEffect(AE_EFFECT_TEMPO, kArgTempoRatio, 2), Tone(440, 2));
+    EXPECT_EQ(fast.Frames(), 48000U);
+    EXPECT_NEAR(Frequency(fast.Slice(0.1, 0.9)), 440, 4);
+}
+
+TEST(Effect, AFactorThatMakesNoSenseChangesNothing) {
+    for (const float pitch : {0.0F, -1.0F, NAN}) {
+        EXPECT_TRUE(Apply(MakeEffect(AE_EFFECT_PITCH, kArgPitch, pitch), Ramp()).samples == Ramp().samples);
+    }
+}
+
+TEST(Effect, MixesAFileIntoAStretchOfTheInput) {
+    const TempDir folder;
+    Encode(Tone(1000, 0.25, 0.5, 22050, 1), folder / "jingle.flac");
+    const EffectPtr mix = MakeEffect(AE_EFFECT_MIX_FILE, kArgMixVolumeDst, 50);
+    mix->GetArg()->SetText(kArgMixFileName, folder / "jingle.flac");
+    mix->GetArg()->SetInt64(kArgMixStart, 24000);
+    mix->GetArg()->SetInt64(kArgMixCount, 48000);
+    for (const bool repeat : {false, true}) {
+        mix->GetArg()->SetBool(kArgMixRepeat, repeat);
+        const Sound mixed = Apply(mix, Tone(440, 2));
+        EXPECT_EQ(mixed.Frames(), 96000U);
+        EXPECT_NEAR(ToneLevel(mixed, 440), 0.25, 0.01);
+        EXPECT_NEAR(ToneLevel(mixed.Slice(0.5, 0.75), 1000), 0.25, 0.01);
+        EXPECT_NEAR(ToneSeconds(mixed, 1000), repeat ? 1 : 0.25, 0.06);
+    }
+    mix->GetArg()->SetText(kArgMixFileName, folder / "missing.flac");
+    EXPECT_EQ(mix->Start(true), -1);
+}
+
+/// A graph that mixes two inputs into 48000 Hz stereo.
+class Mix : public testing::Test {
+protected:
+    void Start(const Sound& first, const Sound& second) {
+        const EffectPtr mixer = __gnrEffect(AE_EFFECT_MIXER);
+        for (const int input : {0, 1}) {
+            graph->Connect(input, mixer, input);
+            graph->SetFormat(input, FormatOf(input == 0 ? first : second), FormatOf(Sound()));
+        }
+        ASSERT_EQ(graph->Build(kBuildStart), 0);
+    }
+
+    Sound Run(const Sound& first, const Sound& second) {
+        Start(first, second);
+        PushAll(*graph, 0, first);
+        PushAll(*graph, 1, second);
+        graph->Build(kBuildEndOfInput);
+        return Output();
+    }
+
+    Sound Output() {
+        Sound sound{48000, 2, std::vector<std::int16_t>(graph->Available() * 2)};
+        auto* plane = reinterpret_cast<std::uint8_t*>(sound.samples.data());
+        graph->Read(&plane, graph->Available());
+        return sound;
+    }
+
+    LinkerPtr graph = __gnrLinker();
+};
+
+TEST_F(Mix, IsTheSaturatingSumAtFullLevel) {
+    const Sound mixed = Run({48000, 2, {1, 2, 30000, -30000, -30000, 30000, 5, 6}}, {48000, 1, {10, 30000, -30000}});
+    EXPECT_EQ(mixed.samples, (std::vector<std::int16_t>{11, 12, 32767, 0, -32768, 0, 5, 6}));
+}
+
+TEST_F(Mix, JoinsDifferentRatesAndChannelCounts) {
+    const Sound mixed = Run(Tone(1000, 1, 0.25, 96000, 6), Tone(440, 1, 0.5, 16000, 1));
+    EXPECT_NEAR(mixed.Frames(), 48000, 2);
+    EXPECT_NEAR(ToneLevel(mixed.Channel(1), 1000), 0.25, 0.01);
+    EXPECT_NEAR(ToneLevel(mixed.Channel(1), 440), 0.5, 0.01);
+}
+
+TEST_F(Mix, BurstsThatComeOneAfterTheOtherStayInPlace) {
+    const Sound burst = Ramp(2 * 48000);
+    Sound inverse = burst;
+    std::ranges::transform(burst.samples, inverse.samples.begin(), std::negate<std::int16_t>());
+    Start(burst, inverse);
+    for (int round = 0; round < 4; ++round) {
+        PushAll(*graph, 0, burst);
+        PushAll(*graph, 1, inverse);
+    }
+    const Sound mixed = Output();
+    EXPECT_EQ(mixed.Frames(), 4 * burst.Frames());
+    EXPECT_EQ(Peak(mixed), 0);
+}
+
+TEST_F(Mix, ASourceThatStopsDoesNotStallTheOtherAndMayReturn) {
+    const Sound ramp = Ramp(4 * 48000);
+    Start(ramp, ramp);
+    PushAll(*graph, 1, ramp);
+    ASSERT_TRUE(WaitUntil([&] {
+        PushAll(*graph, 1, Tone(0, 0.001));
+        return graph->Available() > 0;
+    }));
+    EXPECT_TRUE(Output().Slice(0, 4).samples == ramp.samples);
+
+    PushAll(*graph, 0, Tone(1000));
+    PushAll(*graph, 1, Tone(440));
+    const Sound mixed = Output();
+    EXPECT_EQ(mixed.Frames(), 48000U);
+    EXPECT_NEAR(ToneLevel(mixed, 1000) + ToneLevel(mixed, 440), 0.5, 0.01);
+}
+
+TEST(Linker, RefusesTwoInputsWithoutAMixer) {
+    const LinkerPtr graph = __gnrLinker();
+    graph->SetFormat(0, FormatOf(Sound()), FormatOf(Sound()));
+    graph->SetFormat(1, FormatOf(Sound()), FormatOf(Sound()));
+    EXPECT_NE(graph->Build(kBuildStart), 0);
+}
+
+TEST(LinkerFfmpeg, GivesTimedFramesAndAPaddedLastOne) {
+    const LinkerFfmpegPtr graph = __gnrLinkerFfmpeg();
+    graph->Append(0, MakeEffect(AE_EFFECT_FORMAT, kArgChannelsOut, 8));
+    graph->SetFormat(0, {AE_SMPL_FLTP, 10, 24000}, {AE_SMPL_FLT, 1, 48000});
+    ASSERT_EQ(graph->Build(kBuildStart), 0);
+    const FramePtr input = MakeAudioFrame(AV_SAMPLE_FMT_FLTP, 10, 24000, 750);
+    input->pts = 100;
+    for (int channel = 0; channel < 10; ++channel) {
+        std::fill_n(reinterpret_cast<float*>(input->extended_data[channel]), 750, 0.5F);
+    }
+    ASSERT_EQ(graph->PushFrame(0, input.get()), 750);
+
+    const FramePtr first = graph->TakeFrame(1000, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pts, 200);
+    EXPECT_NEAR(reinterpret_cast<float*>(first->data[0])[500], 0.5, 0.01);
+    EXPECT_EQ(graph->TakeFrame(1000, true), nullptr);
+    graph->Build(kBuildEndOfInput);
+    EXPECT_EQ(graph->TakeFrame(1000, false), nullptr);
+    const FramePtr last = graph->TakeFrame(1000, true);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->pts, 1200);
+    EXPECT_EQ(last->nb_samples, 500);
+    EXPECT_EQ(reinterpret_cast<float*>(last->data[0])[999], 0);
+}
+
+} // namespace
+} // namespace mivo::RAE

@@ -1,0 +1,122 @@
+#include "recording/output/ff_file_encode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <utility>
+
+#include "support/sound_file.h"
+#include "support/temp_dir.h"
+
+namespace mivo {
+namespace {
+
+using namespace test;
+
+class FileEncoder : public testing::Test, public CqFFFileEncode {
+protected:
+    FileEncoder() { SetSettings({.tags = {{L"TITLE", L"歌"}}, .sampleRate = 48000, .channels = 2, .bitRate = 128000}); }
+
+    /// Encodes silent frames, calling `each` with every one, and then gives `last`.
+    int EncodeSilence(
+        const std::wstring& path, int frames, int last = kFileComplete,
+        const std::function<void(AVFrame&)>& each = [](AVFrame&) {}) {
+        return Encode(path, [&, done = 0](AVStream*, AVCodecContext*, AVFrame* frame) mutable {
+            frame->pts = std::int64_t{done} * frame->nb_samples;
+            each(*frame);
+            return done++ < frames ? kFrameFilled : last;
+        });
+    }
+
+    /// Leaves a hole in the file, which reads as silence and costs no time and no space.
+    void SkipTo(std::int64_t position) { avio_seek(Output()->pb, position, SEEK_SET); }
+
+    TempDir folder;
+};
+
+TEST_F(FileEncoder, AFailureBeforeTheFirstFrameLeavesNoFile) {
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"abandoned.mp3"), 50, kFileAbandoned), -1);
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"no-extension"), 1), AVERROR(EINVAL));
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"missing/take.mp3"), 1), AVERROR(ENOENT));
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"no-sound.gif"), 1), -1);
+    SetSettings({.sampleRate = 48000, .channels = 2, .bitRate = 1});
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"bad-bit-rate.wma"), 1), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST_F(FileEncoder, NeverOverwrites) {
+    WriteFile(folder / "take.mp3", "precious");
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"take.mp3"), 1), AVERROR(EEXIST));
+    EXPECT_EQ(ReadFile(folder / "take.mp3"), "precious");
+}
+
+TEST_F(FileEncoder, APathIsNeverAUrl) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    EXPECT_EQ(EncodeSilence(L"pipe:1?%d.M4R", 50), 0);
+    CqFFFile reader;
+    EXPECT_EQ(reader.OpenInput(L"pipe:1?%d.M4R"), 0);
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(Probe(folder / "pipe:1?%d.M4R").codec, "aac");
+    EXPECT_EQ(reader.GetTags().at(L"title"), L"歌");
+    CodecContextPtr decoder;
+    reader.ForEachStream([&](int, AVStream* stream) { EXPECT_EQ(OpenStreamDecoder(stream, decoder), 0); });
+    EXPECT_NE(decoder, nullptr);
+    EXPECT_EQ(reader.ReadPacket(PacketPtr(av_packet_alloc()).get()), 0);
+}
+
+TEST_F(FileEncoder, SamplesThatAreNoNumbersDoNotSpoilTheFile) {
+    const auto spoil = [](AVFrame& frame) { reinterpret_cast<float*>(frame.data[1])[7] = NAN; };
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"take.m4a"), 50, kFileComplete, spoil), 0);
+    EXPECT_EQ(Peak(Decode(folder / "take.m4a")), 0);
+}
+
+TEST_F(FileEncoder, WavBecomesRf64OnlyPast4GiB) {
+    constexpr std::int64_t kSize = std::int64_t{5} << 30;
+    ASSERT_EQ(EncodeSilence(folder.Wide(L"small.wav"), 2), 0);
+    ASSERT_EQ(EncodeSilence(folder.Wide(L"large.wav"), 2, kFileComplete,
+                            [this](AVFrame& frame) {
+                                if (frame.pts == frame.nb_samples) {
+                                    SkipTo(kSize + avio_tell(Output()->pb));
+                                    frame.pts += kSize / 4;
+                                }
+                            }),
+              0);
+
+    std::string magic(4, ' ');
+    std::ifstream(folder / "large.wav").read(magic.data(), 4);
+    EXPECT_EQ(magic, "RF64");
+    EXPECT_NEAR(Probe(folder / "large.wav").seconds, kSize / 4.0 / 48000, 1);
+    EXPECT_TRUE(ReadFile(folder / "small.wav").starts_with("RIFF"));
+}
+
+TEST_F(FileEncoder, AiffIsFullBeforeItsHeaderOverflows) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 32;
+    std::int64_t samples = 0;
+    const auto fill = [&](AVStream*, AVCodecContext*, AVFrame* frame) {
+        if (samples == 0) {
+            SkipTo(avio_tell(Output()->pb) + kLimit - (2 << 20));
+        }
+        frame->pts = std::exchange(samples, samples + frame->nb_samples);
+        return IsFull() || samples > kLimit / 1000 ? kFileComplete : kFrameFilled;
+    };
+    ASSERT_EQ(Encode(folder.Wide(L"take.aiff"), fill), 0);
+    EXPECT_LT(std::filesystem::file_size(folder / "take.aiff"), kLimit);
+    EXPECT_NEAR(Probe(folder / "take.aiff").seconds, kLimit / 4.0 / 48000, 10);
+}
+
+TEST_F(FileEncoder, EncodesARawFileToItsLastSample) {
+    const Sound ramp = Ramp(50001, 22050, 1);
+    WriteFile(folder / "raw", ramp.Bytes());
+    ASSERT_EQ(EncodeRawFile(folder.Wide(L"raw"), 1, 22050, AV_SAMPLE_FMT_S16, folder.Wide(L"resampled.wav")), 0);
+    EXPECT_NEAR(Decode(folder / "resampled.wav").Frames(), ramp.Seconds() * 48000, 2);
+    SetSettings({});
+    ASSERT_EQ(EncodeRawFile(folder.Wide(L"raw"), 1, 22050, AV_SAMPLE_FMT_S16, folder.Wide(L"same.flac")), 0);
+    EXPECT_TRUE(Decode(folder / "same.flac").samples == ramp.samples);
+    EXPECT_EQ(EncodeRawFile(folder.Wide(L"missing"), 1, 22050, AV_SAMPLE_FMT_S16, folder.Wide(L"none.wav")), -1);
+}
+
+} // namespace
+} // namespace mivo

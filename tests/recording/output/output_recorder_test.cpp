@@ -1,0 +1,222 @@
+// Recordings from the devices of a real sound server.
+
+#include "recording/output/output_recorder.h"
+
+#include <gmock/gmock.h>
+
+#include <list>
+#include <span>
+
+#include "foundation/text/encoding.h"
+#include "recording/support/memory_recording.h"
+#include "recording/support/notifications.h"
+#include "support/sound_file.h"
+#include "support/sound_server.h"
+
+namespace mivo {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+
+constexpr double kMicHertz = 440;
+constexpr double kSpeakerHertz = 1000;
+
+/// A recorder with a folder and a receiver of its own.
+struct Take {
+    Take(OutputDeviceMode mode, FormatId format) : parameters(TakeParameters(folder, mode, format)) {
+        parameters.receiver = &notifications;
+    }
+
+    bool Start() {
+        recorder.SetArgOutput(parameters);
+        return recorder.Start();
+    }
+
+    bool RecordUntil(std::int64_t milliseconds) {
+        return WaitUntil([&] { return recorder.GetRecordTime() >= milliseconds; });
+    }
+
+    std::filesystem::path File() const { return ToPath(parameters.GetOutputPath()); }
+
+    TempDir folder;
+    Notifications notifications;
+    CArgOutput parameters;
+    COutputRecorder recorder;
+};
+
+class Recorder : public testing::Test {
+protected:
+    SoundServer server;
+};
+
+struct FormatCase {
+    FormatId id;
+    const char* codec;
+    int tags; ///< How many of title, artist, album, genre and year the container holds.
+};
+
+class RecorderInFormat : public Recorder, public testing::WithParamInterface<FormatCase> {
+protected:
+    static void ExpectSound(const Take& take, double leastSeconds, double mostSeconds) {
+        const CArgOutput& parameters = take.parameters;
+        const Sound sound = Decode(take.File());
+        const bool narrowBand = parameters.formatId == kFormatAmr;
+        EXPECT_EQ(sound.rate, narrowBand ? 8000 : 44100);
+        EXPECT_EQ(sound.channels, narrowBand ? 1 : parameters.channels);
+        EXPECT_GT(sound.Seconds(), leastSeconds - 0.06);
+        EXPECT_LT(sound.Seconds(), mostSeconds + 0.2);
+        const Sound middle = sound.Slice(sound.Seconds() - 0.7, sound.Seconds() - 0.3);
+        const double tolerance = narrowBand ? 0.12 : 0.03;
+        EXPECT_NEAR(ToneLevel(middle, kMicHertz), parameters.RecordsMic() ? 0.25 : 0, tolerance);
+        EXPECT_NEAR(ToneLevel(middle, kSpeakerHertz), parameters.RecordsSpeaker() ? 0.25 : 0, tolerance);
+    }
+
+    static void ExpectCodecAndTags(const Take& take) {
+        const std::pair<const char*, const char*> tags[] = {{"title", "标题"},
+                                                            {"artist", "Ärtist"},
+                                                            {"album", "Album"},
+                                                            {"genre", "Speech"},
+                                                            {GetParam().id == kFormatWma ? "wm/year" : "date", "2024"}};
+        FileFacts facts = Probe(take.File());
+        EXPECT_EQ(facts.codec, GetParam().codec);
+        for (const auto& [key, value] : std::span(tags).first(GetParam().tags)) {
+            EXPECT_EQ(facts.tags[key], value) << key;
+        }
+    }
+};
+
+TEST_P(RecorderInFormat, RecordsEachSourceAndBothInMonoAndStereo) {
+    server.Play(SoundServer::kMic, Tone(kMicHertz));
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    const auto start = std::chrono::steady_clock::now();
+    std::list<Take> takes;
+    for (const OutputDeviceMode mode : {OUTPUT_DEVICE_MIC, OUTPUT_DEVICE_SPEAKER, OUTPUT_DEVICE_BOTH}) {
+        for (const int channels : {1, 2}) {
+            CArgOutput& parameters = takes.emplace_back(mode, GetParam().id).parameters;
+            parameters.channels = channels;
+            parameters.sampleRate = 44100;
+            parameters.title = L"标题";
+            parameters.artist = L"Ärtist";
+            parameters.album = L"Album";
+            parameters.genre = L"Speech";
+            parameters.date = L"2024";
+            ASSERT_TRUE(takes.back().Start());
+        }
+    }
+    for (Take& take : takes) {
+        ASSERT_TRUE(take.RecordUntil(1500));
+        take.recorder.Stop();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    for (const Take& take : takes) {
+        SCOPED_TRACE(testing::Message() << "mode " << take.parameters.mode << ", channels "
+                                        << take.parameters.channels);
+        EXPECT_THAT(take.notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_CLOSED, OUTPUT_CALL_FINISHED));
+        ExpectSound(take, 1.5, elapsed.count());
+    }
+    ExpectCodecAndTags(takes.back());
+}
+
+constexpr FormatCase kFormats[] = {
+    {kFormatMp3, "mp3", 5},        {kFormatWav, "pcm_s16le", 5}, {kFormatAu, "pcm_s16be", 4}, {kFormatOgg, "vorbis", 5},
+    {kFormatFlac, "flac", 5},      {kFormatMp2, "mp2", 0},       {kFormatM4a, "aac", 5},      {kFormatM4r, "aac", 5},
+    {kFormatAac, "aac", 5},        {kFormatAc3, "ac3", 0},       {kFormatAmr, "amr_nb", 0},   {kFormatWma, "wmav2", 5},
+    {kFormatAiff, "pcm_s16be", 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecorderInFormat, testing::ValuesIn(kFormats),
+                         [](const auto& test) { return WideToUtf8(FindFormatById(test.param.id).extension); });
+
+TEST_F(Recorder, LosslessFilesAreBitExactAcrossSplitsAndVolumeChanges) {
+    server.Play(SoundServer::kSpeakers, Ramp());
+    std::list<Take> takes;
+    for (const FormatId format : {kFormatWav, kFormatFlac, kFormatAiff, kFormatAu}) {
+        Take& take = takes.emplace_back(OUTPUT_DEVICE_SPEAKER, format);
+        take.parameters.splitOn = true;
+        take.parameters.splitIntervalMs = 700;
+        ASSERT_TRUE(take.Start());
+    }
+    for (Take& take : takes) {
+        take.recorder.SetVolume(AUDIO_SOURCE_SPEAKER, 1);
+        ASSERT_TRUE(take.RecordUntil(1600));
+        take.recorder.Stop();
+    }
+    for (const Take& take : takes) {
+        auto files = take.notifications.All();
+        EXPECT_EQ(files.back().fileIndex, std::ssize(files) - 1);
+        files.pop_back();
+        Sound joined;
+        for (const auto& file : files) {
+            joined.Append(Decode(ToPath(file.path)));
+        }
+        EXPECT_GE(files.size(), 3U);
+        EXPECT_GE(CheckRamp(joined).frames, 48000U);
+        EXPECT_TRUE(CheckRamp(joined).IsWhole()) << take.File() << CheckRamp(joined);
+    }
+}
+
+TEST_F(Recorder, APauseIsAbsentFromTheFile) {
+    server.Play(SoundServer::kMic, Ramp());
+    Take take(OUTPUT_DEVICE_MIC, kFormatWav);
+    Take witness(OUTPUT_DEVICE_MIC, kFormatWav);
+    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(witness.Start());
+    ASSERT_TRUE(take.RecordUntil(500));
+    take.recorder.Pause();
+    EXPECT_TRUE(take.recorder.IsState(RECORDER_RECORDING | RECORDER_PAUSED));
+    ASSERT_TRUE(witness.RecordUntil(witness.recorder.GetRecordTime() + 1100));
+    take.recorder.Resume();
+    ASSERT_TRUE(take.RecordUntil(take.recorder.GetRecordTime() + 500));
+    take.recorder.Stop();
+    witness.recorder.Stop();
+
+    const Sound sound = Decode(take.File());
+    EXPECT_LE(CheckRamp(sound).breaks, 1U);
+    EXPECT_EQ(CheckRamp(sound).silentFrames, 0U);
+    EXPECT_LT(sound.Seconds(), Decode(witness.File()).Seconds() - 0.3);
+}
+
+TEST_F(Recorder, AStartEndsTheRunningRecordingAndEachEndIsReportedOnce) {
+    Take take(OUTPUT_DEVICE_MIC, kFormatMp3);
+    take.parameters.outputFolder += L"new/folder";
+    take.parameters.callerValue = 7;
+    take.parameters.semaphore = std::make_shared<os::Semaphore>();
+    take.recorder.Pause(); // Means nothing to the next recording.
+    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(take.RecordUntil(100));
+    EXPECT_TRUE(take.recorder.IsSourceChannelsSupported(AUDIO_SOURCE_MIC));
+    EXPECT_FALSE(take.recorder.IsSourceChannelsSupported(AUDIO_SOURCE_SPEAKER));
+    ASSERT_TRUE(take.Start());
+    take.recorder.Stop();
+    take.recorder.Stop();
+
+    EXPECT_FALSE(take.recorder.IsState(RECORDER_RECORDING));
+    EXPECT_EQ(take.recorder.GetRecordTime(), 0);
+    EXPECT_EQ(server.CountCaptureStreams(), 0);
+    ASSERT_THAT(take.notifications.Kinds(), ElementsAre(8, 2, 8, 2));
+    const auto all = take.notifications.All();
+    EXPECT_EQ(all[0].path, take.folder.Wide(L"new/folder/take.mp3"));
+    EXPECT_EQ(all[3].path, take.folder.Wide(L"new/folder/take(0).mp3"));
+    EXPECT_EQ(all[3].code, 0);
+    EXPECT_EQ(all[3].callerValue, 7);
+    EXPECT_EQ(all[3].semaphore, take.parameters.semaphore);
+}
+
+TEST_F(Recorder, AFailureEndsTheRecordingByItself) {
+    Take take(OUTPUT_DEVICE_BOTH, kFormatMp3);
+    WriteFile(take.folder / "file", "");
+    take.parameters.outputFolder += L"file";
+    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(WaitUntil([&] { return take.notifications.All().size() == 2; }));
+
+    EXPECT_THAT(take.notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_FAILED, OUTPUT_CALL_FINISHED));
+    EXPECT_EQ(take.notifications.All().back().code, kRecordingFailed);
+    EXPECT_EQ(take.notifications.All().back().message, L"创建文件失败，参数有误");
+    EXPECT_FALSE(take.recorder.IsState(RECORDER_RECORDING));
+    take.recorder.Stop();
+    EXPECT_FALSE(take.recorder.IsState(RECORDER_STOPPING));
+}
+
+} // namespace
+} // namespace mivo

@@ -1,0 +1,295 @@
+// Recordings that are fed from memory, so that every sample is known.
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "foundation/text/encoding.h"
+#include "media/catalogue/codec_capabilities.h"
+#include "recording/output/recorder_errors.h"
+#include "recording/support/memory_recording.h"
+#include "recording/support/notifications.h"
+#include "support/process.h"
+#include "support/sound_file.h"
+
+namespace mivo {
+namespace {
+
+using namespace RAE;
+using namespace test;
+using testing::ElementsAre;
+
+/// Makes the system refuse to let any file of this process grow past a size.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limit{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+private:
+    rlimit previous_{};
+};
+
+class Session : public testing::Test {
+protected:
+    CArgOutput Parameters(OutputDeviceMode mode, FormatId format) {
+        CArgOutput parameters = TakeParameters(folder, mode, format);
+        parameters.receiver = &notifications;
+        return parameters;
+    }
+
+    static std::wstring Record(const CArgOutput& parameters, const Sound& sound) {
+        MemoryRecording recording(parameters);
+        recording.Feed(AUDIO_SOURCE_MIC, sound);
+        return recording.Stop();
+    }
+
+    std::filesystem::path LastFile() const { return ToPath(notifications.All().back().path); }
+
+    TempDir folder;
+    Notifications notifications;
+};
+
+TEST_F(Session, SplitFilesHoldEverySampleOnceAndNoneIsEmpty) {
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, kFormatWav);
+    parameters.splitOn = true;
+    parameters.splitIntervalMs = 64; // Three frames exactly, so several files end within one millisecond.
+    const Sound ramp = Ramp(6 * 3072);
+    ASSERT_EQ(Record(parameters, ramp), L"");
+
+    Sound joined;
+    for (int index = 0; const auto& info : notifications.All()) {
+        EXPECT_EQ(info.kind, OUTPUT_CALL_FILE_CLOSED);
+        EXPECT_EQ(info.fileIndex, index++);
+        const Sound piece = Decode(ToPath(info.path));
+        EXPECT_EQ(piece.Frames(), 3072U);
+        joined.Append(piece);
+    }
+    EXPECT_TRUE(joined.samples == ramp.samples);
+}
+
+TEST_F(Session, ATakenNameGetsANumber) {
+    WriteFile(folder / "take.wav", "precious");
+    ASSERT_EQ(Record(Parameters(OUTPUT_DEVICE_MIC, kFormatWav), Ramp()), L"");
+    EXPECT_EQ(ReadFile(folder / "take.wav"), "precious");
+    EXPECT_EQ(LastFile(), folder / "take(0).wav");
+    EXPECT_TRUE(CheckRamp(Decode(LastFile())).IsWhole());
+}
+
+TEST_F(Session, AVolumeChangeLeavesNoSeam) {
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = 44100;
+    AddEffect(parameters, AUDIO_SOURCE_MIC, AE_EFFECT_PITCH, kArgPitch, 2);
+    for (const bool touchVolume : {false, true}) {
+        MemoryRecording recording(parameters);
+        recording.FeedBoth(Tone(1000), Tone(300), 1);
+        if (touchVolume) {
+            recording.SetVolume(AUDIO_SOURCE_SPEAKER, 1);
+        }
+        recording.FeedBoth(Tone(1000), Tone(300), 1);
+        recording.SetVolume(AUDIO_SOURCE_MIC, 0.5);
+        recording.FeedBoth(Tone(1000), Tone(300), 1);
+    }
+    const Sound sound = Decode(LastFile());
+    EXPECT_TRUE(sound.samples == Decode(folder / "take.wav").samples);
+    EXPECT_NEAR(sound.Seconds(), 3, 0.02);
+    EXPECT_NEAR(ToneLevel(sound.Slice(0.2, 1.8), 600), 0.25, 0.01);
+    EXPECT_NEAR(ToneLevel(sound.Slice(2.2, 2.8), 600), 0.125, 0.01);
+    EXPECT_NEAR(ToneLevel(sound, 1000), 0.25, 0.01);
+}
+
+TEST_F(Session, ASourceThatChangesItsFormatLeavesTheOtherUntouched) {
+    MemoryRecording recording(Parameters(OUTPUT_DEVICE_BOTH, kFormatFlac));
+    const Sound ramp = Ramp(96000);
+    recording.FeedBoth(ramp.Slice(0, 0.5), Tone(0), 0.5);
+    recording.Feed(AUDIO_SOURCE_SPEAKER, ramp.Slice(0.5, 1));
+    recording.Feed(AUDIO_SOURCE_MIC, Tone(0, 0.5, 0, 44100, 1));
+    recording.FeedBoth(ramp.Slice(1, 2), Tone(0, 1, 0, 44100, 1), 1);
+    ASSERT_EQ(recording.Stop(), L"");
+    const Sound sound = Decode(LastFile());
+    EXPECT_TRUE(CheckRamp(sound).IsWhole()) << CheckRamp(sound);
+    EXPECT_NEAR(sound.Seconds(), 2, 0.02);
+}
+
+TEST_F(Session, AFileThatCannotBeCreatedSaysSoWhateverTheReason) {
+    WriteFile(folder / "file", "");
+    for (const wchar_t* place : {L"missing/", L"file/"}) {
+        CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, kFormatMp3);
+        parameters.outputFolder += place;
+        EXPECT_EQ(Record(parameters, Ramp()), L"创建文件失败，参数有误");
+        EXPECT_EQ(notifications.All().back().kind, OUTPUT_CALL_FILE_FAILED);
+        EXPECT_FALSE(notifications.All().back().holdsSound);
+    }
+}
+
+TEST_F(Session, AFailedWriteIsReportedAndWhatWasWrittenIsKept) {
+    struct Case {
+        FormatId format;
+        rlim_t limit;
+        double seconds;
+        bool kept, plays;
+    };
+    const Case cases[] = {
+        {kFormatWav, 200000, 5, true, true},  // While recording.
+        {kFormatAiff, 200000, 5, true, true}, //
+        {kFormatAu, 20000, 0.4, true, true},  // Only at the close.
+        {kFormatM4a, 8000, 3, true, false},   // It lacks its index.
+        {kFormatAc3, 0, 1, false, false},     // The first sound.
+        {kFormatFlac, 0, 1, false, false},    // The header.
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::wstring failure;
+        {
+            const FileSizeLimit limit(c.limit);
+            failure = Record(Parameters(OUTPUT_DEVICE_MIC, c.format), Tone(440, c.seconds));
+        }
+        EXPECT_EQ(failure, RecorderErrorText(c.format == kFormatFlac ? kErrorCreateFile : AVERROR(EFBIG)));
+        EXPECT_NE(failure, L"");
+        EXPECT_EQ(notifications.All().back().kind, OUTPUT_CALL_FILE_FAILED);
+        EXPECT_EQ(notifications.All().back().holdsSound, c.plays);
+        EXPECT_EQ(std::filesystem::exists(LastFile()), c.kept);
+        if (c.plays) {
+            EXPECT_GT(Decode(LastFile()).samples.size() * 2, c.limit * 0.9);
+        }
+    }
+}
+
+TEST_F(Session, AFullDiskEndsTheRecordingWithAValidFile) {
+    // /proc has no free space, and the name leads back out of it.
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, kFormatWav);
+    parameters.fileName = L"root" + parameters.GetOutputPath();
+    parameters.outputFolder = L"/proc/self/";
+    EXPECT_EQ(Record(parameters, Ramp()), L"磁盘空间不足");
+    EXPECT_THAT(notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_CLOSED));
+    EXPECT_EQ(Probe(folder / "take.wav").codec, "pcm_s16le");
+}
+
+TEST_F(Session, AnEffectThatFailsEndsTheRecordingAndKeepsTheSoundSoFar) {
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, kFormatM4a);
+    AddEffect(parameters, AUDIO_SOURCE_MIC, AE_EFFECT_PITCH, kArgPitch, 2);
+    const Sound tooManyChannels = Tone(440, 0.1, 0.25, 48000, 40);
+    EXPECT_EQ(Record(parameters, tooManyChannels), L"特效器链重置异常");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+
+    MemoryRecording recording(parameters);
+    recording.Feed(AUDIO_SOURCE_MIC, Tone(440));
+    recording.Feed(AUDIO_SOURCE_MIC, tooManyChannels);
+    EXPECT_EQ(recording.Stop(), L"特效器链重置异常");
+    EXPECT_THAT(notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_FAILED, OUTPUT_CALL_FILE_FAILED));
+    EXPECT_TRUE(notifications.All().back().holdsSound);
+    EXPECT_NEAR(Decode(LastFile()).Seconds(), 1, 0.03);
+}
+
+TEST_F(Session, AStopBeforeAnySoundIsNoFailure) {
+    for (const CFormatInfo& format : GetOutputFormatList(FormatCategory::Audio, false)) {
+        EXPECT_EQ(Record(Parameters(OUTPUT_DEVICE_BOTH, format.id), {}), L"") << format.extension;
+        EXPECT_EQ(notifications.All().back().kind, OUTPUT_CALL_FILE_CLOSED);
+    }
+}
+
+class SessionWithDrift : public Session, public testing::WithParamInterface<double> {};
+
+TEST_P(SessionWithDrift, KeepsTheSourcesInStepForTwoHours) {
+    // Each source has a channel to itself. The microphone hums, so that a dropout shows.
+    constexpr int kRate = 8000;
+    constexpr double kSeconds = 7200;
+    const auto second = [](int channel, std::int16_t value) {
+        Sound sound = Tone(0, 1, 0, kRate);
+        for (int frame = 0; frame < kRate; ++frame) {
+            sound.samples[frame * 2 + channel] = value;
+        }
+        return sound;
+    };
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = kRate;
+    parameters.splitOn = true;
+    parameters.splitIntervalMs = 7195000;
+    MemoryRecording recording(parameters);
+    recording.FeedBoth(second(0, 8000), second(1, 8000), kSeconds, GetParam());
+    recording.FeedBoth(second(0, -8000), second(1, -8000), 1, GetParam());
+    ASSERT_EQ(recording.Stop(), L"");
+
+    // No sample of either source is below the hum, once the second one has begun.
+    const std::string lowest =
+        RunCommand({"ffprobe", "-v", "error", "-f", "lavfi", "-i",
+                    "amovie=" + (folder / "take.wav").string() +
+                        ",atrim=start=0.1,asetnsamples=n=8000000:p=0,"
+                        "astats=metadata=1:measure_perchannel=none:measure_overall=Min_level",
+                    "-show_entries", "frame_tags=lavfi.astats.Overall.Min_level", "-of", "csv=p=0"});
+    EXPECT_GT(std::stod(lowest.substr(lowest.rfind('\n', lowest.size() - 2))), 7900);
+
+    const Sound end = Decode(LastFile());
+    const auto turn = [&](int channel) {
+        const Sound mono = end.Channel(channel);
+        const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
+        return static_cast<double>(sample - mono.samples.begin()) / kRate;
+    };
+    EXPECT_NEAR(turn(0), 5, 0.2);
+    EXPECT_NEAR(turn(1), turn(0), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SessionWithDrift, testing::Values(200e-6, -200e-6));
+
+class SessionInFormat : public Session, public testing::WithParamInterface<FormatId> {};
+
+TEST_P(SessionInFormat, EveryOfferedRateAndQualityEncodes) {
+    const CFormatInfo format = FindFormatById(GetParam());
+    const Sound tone = Tone(440, 0.25);
+    Arguments decodeAll{"ffmpeg", "-v", "error", "-xerror"};
+    Arguments outputs;
+    int files = 0;
+    for (const int rate : GetEncoderSampleRates(GetEncoderNameByFormatId(format.id))) {
+        for (const CQualityItem& quality : format.audioPresets.front().qualities) {
+            for (const int channels : {1, 2}) {
+                CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, format.id);
+                parameters.fileName = std::to_wstring(files) + parameters.fileName;
+                parameters.sampleRate = rate;
+                parameters.quality = quality.value;
+                parameters.channels = channels;
+                ASSERT_EQ(Record(parameters, tone), L"") << rate << " Hz, " << quality.value << ", " << channels;
+                decodeAll.insert(decodeAll.end(), {"-i", LastFile()});
+                outputs.insert(outputs.end(), {"-map", std::to_string(files++) + ":a"});
+            }
+        }
+    }
+    decodeAll.insert(decodeAll.end(), outputs.begin(), outputs.end());
+    decodeAll.insert(decodeAll.end(), {"-f", "null", "-"});
+    EXPECT_NO_THROW(RunCommand(decodeAll));
+}
+
+using SessionInFormatWithoutIndex = SessionInFormat;
+
+TEST_P(SessionInFormatWithoutIndex, TheFilePlaysAlmostToItsEndWithoutBeingFinished) {
+    // What another process reads now is what would be left after kill -9. The lowest quality fills buffers slowest.
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, GetParam());
+    parameters.quality = FindFormatById(GetParam()).audioPresets.front().qualities.front().value;
+    MemoryRecording recording(parameters);
+    recording.Feed(AUDIO_SOURCE_MIC, Tone(440, 4.4));
+    EXPECT_TRUE(WaitUntil([&] {
+        try {
+            return Decode(ToPath(parameters.GetOutputPath())).Seconds() > 2.4;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+}
+
+constexpr FormatId kWithoutIndex[] = {kFormatMp3, kFormatWav, kFormatAu,  kFormatOgg, kFormatFlac, kFormatMp2,
+                                      kFormatAac, kFormatAc3, kFormatAmr, kFormatWma, kFormatAiff};
+
+std::string NameOf(const testing::TestParamInfo<FormatId>& test) {
+    return WideToUtf8(FindFormatById(test.param).extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SessionInFormatWithoutIndex, testing::ValuesIn(kWithoutIndex), NameOf);
+INSTANTIATE_TEST_SUITE_P(Formats, SessionInFormat, testing::ValuesIn(kWithoutIndex), NameOf);
+INSTANTIATE_TEST_SUITE_P(Mp4Family, SessionInFormat, testing::Values(kFormatM4a, kFormatM4r), NameOf);
+
+} // namespace
+} // namespace mivo

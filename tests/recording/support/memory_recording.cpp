@@ -1,0 +1,91 @@
+#include "recording/support/memory_recording.h"
+
+#include <algorithm>
+
+#include "recording/output/output_session.h"
+
+namespace mivo::test {
+namespace {
+
+constexpr int kFramesPerSecond = 100;
+constexpr double kMaxSecondsAhead = 10;
+
+} // namespace
+
+MemoryRecording::MemoryRecording(const CArgOutput& parameters)
+    : outcome_(std::async(std::launch::async, [this, parameters] { return OutputSession(parameters, link_).Run(); })) {}
+
+MemoryRecording::~MemoryRecording() {
+    if (outcome_.valid()) {
+        Stop();
+    }
+}
+
+void MemoryRecording::Feed(AudioSource source, const Sound& sound) {
+    for (std::size_t frame = 0; frame < sound.Frames(); frame += sound.rate / kFramesPerSecond) {
+        FeedFrame(source, sound, frame);
+    }
+}
+
+void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift) {
+    const auto feed = [this](AudioSource source, const Sound& sound, std::size_t number) {
+        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames());
+    };
+    std::size_t micFrames = 0;
+    for (std::size_t frames = 0; static_cast<double>(frames) < seconds * kFramesPerSecond; ++frames) {
+        feed(AUDIO_SOURCE_SPEAKER, speaker, frames);
+        while (static_cast<double>(micFrames + 1) <= static_cast<double>(frames + 1) * (1 + drift)) {
+            feed(AUDIO_SOURCE_MIC, mic, micFrames++);
+        }
+    }
+}
+
+void MemoryRecording::SetVolume(AudioSource source, float ratio) {
+    link_.commands.Push(std::make_shared<CCmdProcessSetVolume>(source, ratio));
+}
+
+std::wstring MemoryRecording::Stop() {
+    link_.state.AddState(RECORDER_STOPPING);
+    link_.wakeUp.Release();
+    return outcome_.get();
+}
+
+void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame) {
+    const int frames =
+        static_cast<int>(std::min<std::size_t>(sound.rate / kFramesPerSecond, sound.Frames() - firstFrame));
+    const auto begin = sound.samples.begin() + static_cast<std::ptrdiff_t>(firstFrame * sound.channels);
+    const CqAudioFrame frame({begin, begin + frames * sound.channels}, frames, sound.channels, sound.rate, source);
+    link_.commands.Push(std::make_shared<CCmdProcessCapture>(frame));
+
+    fedSeconds_[source] += static_cast<double>(frames) / sound.rate;
+    while (fedSeconds_[source] - static_cast<double>(link_.recordedMs) / 1000 > kMaxSecondsAhead) {
+        link_.wakeUp.Release();
+        if (outcome_.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
+            return;
+        }
+    }
+}
+
+CArgOutput TakeParameters(const TempDir& folder, OutputDeviceMode mode, FormatId format) {
+    const CFormatInfo info = FindFormatById(format);
+    const CAudioPreset& preset = info.audioPresets.front();
+    CArgOutput parameters;
+    parameters.mode = mode;
+    parameters.formatId = format;
+    parameters.outputFolder = folder.Wide();
+    parameters.fileName = L"take." + info.extension;
+    parameters.sampleRate = 48000;
+    parameters.quality = preset.qualities[preset.defaultQuality].value;
+    for (const AudioSource source : {AUDIO_SOURCE_MIC, AUDIO_SOURCE_SPEAKER}) {
+        AddEffect(parameters, source, RAE::AE_EFFECT_VOLUME, RAE::kArgVolumeRatio, 1);
+    }
+    return parameters;
+}
+
+void AddEffect(CArgOutput& parameters, AudioSource source, int type, std::string_view key, float value) {
+    AEArgHolder args;
+    args.Get()->SetFloat(key, value);
+    parameters.SetEffect(source == AUDIO_SOURCE_SPEAKER, type, args, false, true);
+}
+
+} // namespace mivo::test

@@ -50,6 +50,7 @@ int main() {
         steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::ranges::sort(steps);
-    bench::Report("Scrolling 10,000 rows: a page, median", steps[steps.size() / 2], bench::Target::AtMost, kFrameMilliseconds, "ms");
+    bench::Report("Scrolling 10,000 rows: a page, median", steps[steps.size() / 2], bench::Target::AtMost,
+                  kFrameMilliseconds, "ms");
     bench::Report("Scrolling 10,000 rows: the slowest page", steps.back(), bench::Target::AtMost, 100, "ms");
 }

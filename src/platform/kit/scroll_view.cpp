@@ -1,9 +1,16 @@
 #include "platform/kit/scroll_view.h"
 
+#include <QApplication>
+
 namespace mivo::SOUI {
 
 SScrollView::SScrollView() {
     BindAttribute("viewSize", viewSize_);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &SScrollView::FollowFocus);
+}
+
+SScrollView::~SScrollView() {
+    disconnect(focusWatch_); // The focus moves once more while the children are taken apart.
 }
 
 void SScrollView::SetViewOrigin(QPoint origin) {
@@ -40,13 +47,13 @@ void SScrollView::OnScroll() {
     FireEvent(changed);
 }
 
-bool SScrollView::focusNextPrevChild(bool next) {
+void SScrollView::FollowFocus(const QWidget* before, const QWidget* focused) {
     constexpr int kClearance = 16;
-    const bool moved = SPanel::focusNextPrevChild(next);
-    if (const QWidget* focused = window()->focusWidget(); moved && focused != this && isAncestorOf(focused)) {
+    // What the user clicks must stay under the pointer, and a window that gets the keyboard back as it was left.
+    const bool byKeyboard = before && before->window() == window() && QApplication::mouseButtons() == Qt::NoButton;
+    if (byKeyboard && focused != this && isAncestorOf(focused)) {
         ScrollIntoView(focused->mapTo(this, GetScrollOrigin()).y() - kClearance, focused->height() + 2 * kClearance);
     }
-    return moved;
 }
 
 } // namespace mivo::SOUI

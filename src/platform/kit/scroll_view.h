@@ -13,6 +13,7 @@ struct EventScrollViewOriginChanged : Event<10100> {
 class SScrollView : public SPanel {
 public:
     SScrollView();
+    ~SScrollView() override;
 
     QPoint GetViewOrigin() const { return GetScrollOrigin(); }
     void SetViewOrigin(QPoint origin);
@@ -21,13 +22,14 @@ public:
 
 protected:
     void OnScroll() override;
-    /// Brings the control that the Tab key reaches into view.
-    bool focusNextPrevChild(bool next) override;
 
 private:
     QSize GetSheetSize(QSize view) const;
+    /// Brings the control that the Tab key reaches into view.
+    void FollowFocus(const QWidget* before, const QWidget* focused);
 
     QSize viewSize_{kMatchParent, kWrapContent};
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace mivo::SOUI

@@ -31,6 +31,7 @@ public:
 
 protected:
     QSize MeasureContent(QSize room) const override;
+    int GetSkinFrame() const override { return hasFocus() || IsDropdown() ? kFramePushed : GetStateFrame(); }
     void OnPaint(QPainter& painter) override;
     void OnDestroy() override { dropDown_.Close(); }
     void mousePressEvent(QMouseEvent* event) override;

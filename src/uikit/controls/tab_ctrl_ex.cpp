@@ -214,6 +214,7 @@ void STabCtrlEx::UpdateChildrenPosition() {
         tabs.push_back({pages_[index]->GetTitle(), GetItemRect(index), index == current_});
     }
     markers_.Update(tabs);
+    view_->raise(); // Screen readers go by the stacking order, and should meet the tabs first.
 }
 
 QSize STabCtrlEx::GetTabSize() const {

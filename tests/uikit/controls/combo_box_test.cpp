@@ -14,7 +14,8 @@ protected:
         }
         combo.SetCurSel(0);
         combo.Subscribe<EventCBSelChange>([this](const auto& e) { log_.push_back("is " + std::to_string(e.curSel)); });
-        combo.Subscribe<EventCBSelChanging>([this](const auto& e) { log_.push_back("was " + std::to_string(e.oldSel)); });
+        combo.Subscribe<EventCBSelChanging>(
+            [this](const auto& e) { log_.push_back("was " + std::to_string(e.oldSel)); });
         return combo;
     }
 
@@ -86,7 +87,8 @@ TEST_F(Combo, AHandlerMayRefillTheOpenList) {
 }
 
 TEST_F(Combo, TheWheelCountsOnlyWhenAllowed) {
-    auto& combo = ShowCombo(R"(<comboboxEx/><comboboxEx name="wheeled" canWheel="1"><items><item text="a"/><item text="b"/></items></comboboxEx>)");
+    auto& combo = ShowCombo(
+        R"(<comboboxEx/><comboboxEx name="wheeled" canWheel="1"><items><item text="a"/><item text="b"/></items></comboboxEx>)");
     screen_.Wheel(rig_.RectOf(combo).Centre(), -1);
     screen_.Wheel(rig_.RectOf(Find("wheeled")).Centre(), -2);
     AWAIT(Find("wheeled").GetWindowText(), L"b");
@@ -94,7 +96,8 @@ TEST_F(Combo, TheWheelCountsOnlyWhenAllowed) {
 }
 
 TEST_F(Combo, TheListFitsItsItemsAndTheScreen) {
-    auto& combo = ShowCombo(R"(<comboboxEx class="style.cbxex.default" size="130,32"><liststyle class="style.cbxex.list"/></comboboxEx>)");
+    auto& combo = ShowCombo(
+        R"(<comboboxEx class="style.cbxex.default" size="130,32"><liststyle class="style.cbxex.list"/></comboboxEx>)");
     EXPECT_EQ(PlaceOfList(combo), QRect(-1, 32, 132, 92));
     for (int item = 0; item < 9; ++item) {
         combo.InsertItem(-1, std::wstring(40, L'W'));
@@ -116,7 +119,8 @@ TEST_F(Combo, TheListFitsItsItemsAndTheScreen) {
 using ListBox = ControlTest;
 
 TEST_F(ListBox, SelectsByMouseAndKeysAndMarksTheSelectedItem) {
-    auto& list = Show<SListBoxEx>(R"(<listboxEx size="200,200" margin="0" interval="4" imageType="radio" radioSkin="gs_thumb">
+    auto& list =
+        Show<SListBoxEx>(R"(<listboxEx size="200,200" margin="0" interval="4" imageType="radio" radioSkin="gs_thumb">
         <items><item text="a"/><item text="b"/><item text="c" icon="-1"/></items></listboxEx>)");
     screen_.Click(At(list, {100, 40}));
     AWAIT(list.GetCurSel(), 1);

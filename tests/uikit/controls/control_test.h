@@ -9,8 +9,8 @@
 #include "uikit/windows/dlg_base_wnd.h"
 
 /// Handles events until the value matches, and ends the test when it never does.
-#define AWAIT(value, matcher)                                                                                          \
-    (void)rig_.PumpUntil([&] { return testing::Value(value, matcher); });                                             \
+#define AWAIT(value, matcher)                                             \
+    (void)rig_.PumpUntil([&] { return testing::Value(value, matcher); }); \
     ASSERT_THAT(value, matcher)
 
 namespace mivo::test {
@@ -28,7 +28,10 @@ protected:
     /// Shows the controls in a column, and returns the first.
     template <class T>
     T& Show(const std::string& controls) {
-        window_.emplace(rig_.AddResource("LAYOUT:test", R"(<host width="700" height="500"><root colorBkgnd="#FFFFFF" layout="vbox" padding="20" interval="10">)" + controls + "</root></host>"));
+        window_.emplace(rig_.AddResource(
+            "LAYOUT:test",
+            R"(<host width="700" height="500"><root colorBkgnd="#FFFFFF" layout="vbox" padding="20" interval="10">)" +
+                controls + "</root></host>"));
         window_->Create();
         window_->CenterWindow();
         rig_.Show(*window_);

@@ -19,13 +19,20 @@ TEST(DateTimeEditor, NeverLeavesAnImpossibleDate) {
     using enum DatePart;
     // Digits are typed; + and - step.
     const std::tuple<DatePart, std::string_view, std::wstring_view, DateTime> cases[] = {
-        {kMonth, "+", L"02", {2024, 2, 29, 23, 59}}, {kMonth, "-", L"12", {2024, 12, 31, 23, 59}},
-        {kMonth, "13", L"3", {2024, 3, 31, 23, 59}}, {kMonth, "20", L"02", {2024, 2, 29, 23, 59}},
-        {kMonth, "0", L"01", kStart},                {kDay, "+", L"01", {2024, 1, 1, 23, 59}},
-        {kDay, "32", L"2", {2024, 1, 2, 23, 59}},    {kHour, "+", L"00", {2024, 1, 31, 0, 59}},
-        {kHour, "24", L"4", {2024, 1, 31, 4, 59}},   {kMinute, "60", L"00", {2024, 1, 31, 23, 0}},
-        {kSecond, "-", L"59", {2024, 1, 31, 23, 59, 59}}, {kYear, "202", L"202", {202, 1, 31, 23, 59}},
-        {kYear, "9999+", L"9999", {9999, 1, 31, 23, 59}}, {kYear, "19992025", L"2025", {2025, 1, 31, 23, 59}},
+        {kMonth, "+", L"02", {2024, 2, 29, 23, 59}},
+        {kMonth, "-", L"12", {2024, 12, 31, 23, 59}},
+        {kMonth, "13", L"3", {2024, 3, 31, 23, 59}},
+        {kMonth, "20", L"02", {2024, 2, 29, 23, 59}},
+        {kMonth, "0", L"01", kStart},
+        {kDay, "+", L"01", {2024, 1, 1, 23, 59}},
+        {kDay, "32", L"2", {2024, 1, 2, 23, 59}},
+        {kHour, "+", L"00", {2024, 1, 31, 0, 59}},
+        {kHour, "24", L"4", {2024, 1, 31, 4, 59}},
+        {kMinute, "60", L"00", {2024, 1, 31, 23, 0}},
+        {kSecond, "-", L"59", {2024, 1, 31, 23, 59, 59}},
+        {kYear, "202", L"202", {202, 1, 31, 23, 59}},
+        {kYear, "9999+", L"9999", {9999, 1, 31, 23, 59}},
+        {kYear, "19992025", L"2025", {2025, 1, 31, 23, 59}},
     };
     for (const auto& [part, input, shown, expected] : cases) {
         DateTimeEditor editor;

@@ -72,7 +72,8 @@ TEST_F(Edit, ExchangesChineseWithTheClipboardByKeysAndByItsMenu) {
     AWAIT(QApplication::activePopupWidget(), testing::NotNull());
     auto& menu = dynamic_cast<QMenu&>(*QApplication::activePopupWidget());
     AWAIT(screen_.WindowRect(menu.winId()).has_value(), true);
-    QAction* cut = *std::ranges::find(menu.actions(), "剪切", &QAction::text);
+    const QList<QAction*> entries = menu.actions();
+    QAction* cut = *std::ranges::find(entries, "剪切", &QAction::text);
     screen_.MoveMouse(At(menu, menu.actionGeometry(cut).topLeft()));
     screen_.Click(At(menu, menu.actionGeometry(cut).center()));
     AWAIT(edit.GetWindowText(), L"会议");
@@ -124,7 +125,8 @@ TEST_F(Edit, DisabledItDimsItsCueAndTakesItsOwnTextColour) {
 using HotKeyField = ControlTest;
 
 TEST_F(HotKeyField, TakesCombinationsUntilAClickElsewhere) {
-    auto& field = Show<SHotKeyCtrlEx>(R"(<hotkeyex autoKillFocus="1" tip="Start"/><button name="other">Other</button>)");
+    auto& field =
+        Show<SHotKeyCtrlEx>(R"(<hotkeyex autoKillFocus="1" tip="Start"/><button name="other">Other</button>)");
     std::vector<HotKey> chosen;
     field.Subscribe<EventSetHotKey>([&](const auto& event) { chosen.push_back(event.hotKey); });
     rig_.Click(field);

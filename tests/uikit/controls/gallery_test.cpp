@@ -13,7 +13,8 @@ class Gallery : public testing::TestWithParam<ScreenOptions> {
 protected:
     /// Leaves a picture in the build folder, for a person to look at.
     void Photograph(const std::string& subject) {
-        const std::string name = "controls_" + subject + '_' + std::to_string(GetParam().scalePercent) + (GetParam().compositor ? "_composited" : "");
+        const std::string name = "controls_" + subject + '_' + std::to_string(GetParam().scalePercent) +
+                                 (GetParam().compositor ? "_composited" : "");
         screen_.Screenshot(std::filesystem::path(PHOTOGRAPHS) / (name + ".png"), Surroundings());
     }
 
@@ -69,7 +70,8 @@ TEST_P(Gallery, ShowsAndWorksAtEveryScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Gallery,
-                         testing::Values(ScreenOptions{100, false}, ScreenOptions{100, true}, ScreenOptions{200, false}, ScreenOptions{200, true}));
+                         testing::Values(ScreenOptions{100, false}, ScreenOptions{100, true}, ScreenOptions{200, false},
+                                         ScreenOptions{200, true}));
 
 } // namespace
 } // namespace mivo::test

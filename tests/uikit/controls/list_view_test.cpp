@@ -35,8 +35,10 @@ TEST(Selection, FollowsClicksAndBands) {
 /// Shows five rows, 40 apart, under a header of 40.
 class ColumnList : public ControlTest {
 protected:
-    SMCListViewEx& ShowList(int count, const std::string& attributes = {}, const std::string& header = R"(matchParent="1")") {
-        list_ = &Show<SMCListViewEx>(R"(<mclistviewex size="600,240" headerHeight="40" )" + attributes + "><header2 " + header + R"(>
+    SMCListViewEx& ShowList(int count, const std::string& attributes = {},
+                            const std::string& header = R"(matchParent="1")") {
+        list_ = &Show<SMCListViewEx>(R"(<mclistviewex size="600,240" headerHeight="40" )" + attributes + "><header2 " +
+                                     header + R"(>
               <items><item width="100">Name</item><item width="100"> State </item><item width="200">Remove</item></items>
             </header2>
             <template itemHeight="39">
@@ -135,6 +137,7 @@ TEST_F(ColumnList, ABandScrollsOnToTheEndAndBack) {
     EXPECT_EQ(Selected().size(), 28u);
     screen_.MoveMouse(At(list, {10, -10}));
     AWAIT(Selected(), ElementsAre(2, 1, 0));
+    AWAIT(list.GetScrollPos(Qt::Vertical), 0);
     screen_.Release();
     screen_.Click(Row(1));
     AWAIT(Selected(), ElementsAre(1));
@@ -193,16 +196,19 @@ using Lists = ControlTest;
 
 TEST_F(Lists, AHeaderSharesItsWidthByWeight) {
     const auto header = [](int width, const char* matchParent, std::initializer_list<int> weights) {
-        std::string xml = "<header2 height=\"30\" width=\"" + std::to_string(width) + "\" matchParent=\"" + matchParent + "\"><items>";
+        std::string xml = "<header2 height=\"30\" width=\"" + std::to_string(width) + "\" matchParent=\"" +
+                          matchParent + "\"><items>";
         for (const int weight : weights) {
             xml += "<item width=\"" + std::to_string(weight) + "\"/>";
         }
         return xml + "</items></header2>";
     };
-    Show<SHeaderCtrlEx>(header(600, "1", {100, 100, 200}) + header(301, "1", {0, 1, 1}) + header(90, "1", {0, 0}) + header(600, "2", {10, 20}));
+    Show<SHeaderCtrlEx>(header(600, "1", {100, 100, 200}) + header(301, "1", {0, 1, 1}) + header(90, "1", {0, 0}) +
+                        header(600, "2", {10, 20}));
     std::vector<int> widths;
     for (SWindow* child : window_->GetRoot()->GetChildren()) {
-        std::ranges::transform(dynamic_cast<SHeaderCtrl&>(*child).GetItems(), std::back_inserter(widths), &SHeaderCtrl::Item::width);
+        std::ranges::transform(dynamic_cast<SHeaderCtrl&>(*child).GetItems(), std::back_inserter(widths),
+                               &SHeaderCtrl::Item::width);
     }
     EXPECT_THAT(widths, ElementsAre(150, 150, 300, /**/ 0, 151, 150, /**/ 90, 0, /**/ 10, 20));
 }
@@ -221,7 +227,8 @@ TEST_F(Lists, RowsWithoutAFixedHeightAreAsTallAsTheirContent) {
 
 TEST_F(Lists, AMissingHeaderIsReported) {
     SampleRows rows(3);
-    auto& list = Show<SMCListViewEx>(R"(<mclistviewex><template><text name="txt_name"/><button name="btn_remove"/></template></mclistviewex>)");
+    auto& list = Show<SMCListViewEx>(
+        R"(<mclistviewex><template><text name="txt_name"/><button name="btn_remove"/></template></mclistviewex>)");
     list.SetAdapter(&rows);
     EXPECT_EQ(list.GetHeaderCtrl(), nullptr);
     EXPECT_EQ(rig_.TakeProblems().size(), 1u);

@@ -10,7 +10,8 @@ using SmallControls = ControlTest;
 
 TEST_F(SmallControls, TheTimerFormatsItsSeconds) {
     auto& timer = Show<STimerWnd>(R"(<timerWnd autoStart="0"/>)");
-    for (const auto& [seconds, text] : {std::pair(3725, L"01 : 02 : 05"), {-5, L"00 : 00 : 00"}, {360000, L"100 : 00 : 00"}}) {
+    for (const auto& [seconds, text] :
+         {std::pair(3725, L"01 : 02 : 05"), {-5, L"00 : 00 : 00"}, {360000, L"100 : 00 : 00"}}) {
         timer.SetSeconds(seconds);
         EXPECT_EQ(timer.GetWindowText(), text);
     }
@@ -39,7 +40,8 @@ TEST_F(SmallControls, TheTimerLeavesPausesOut) {
 }
 
 TEST_F(SmallControls, StarsFollowThePointerAndTheKeys) {
-    auto& stars = Show<SStarsRating>(R"(<starsrating starfore="gs_star1" starchoose="gs_star2" stargap="4" starnums="5" starchoosenums="3"/>)");
+    auto& stars = Show<SStarsRating>(
+        R"(<starsrating starfore="gs_star1" starchoose="gs_star2" stargap="4" starnums="5" starchoosenums="3"/>)");
     stars.Subscribe<EventCmd>([&] { log_.push_back(std::to_string(stars.GetChosenCount())); });
     EXPECT_EQ(stars.size(), QSize(116, 20));
     for (const auto& [x, count] : {std::pair(23, 1), {24, 2}, {115, 5}}) {
@@ -56,7 +58,9 @@ TEST_F(SmallControls, StarsFollowThePointerAndTheKeys) {
 
 TEST_F(SmallControls, TheSliderFillsFromTheMiddle) {
     auto& slider = Show<SSliderBarEx>(R"(<sliderbarEx size="414,20"/>)");
-    const auto filled = [&] { return std::pair(ColorAt(slider, {195, 10}) == kAccent, ColorAt(slider, {218, 10}) == kAccent); };
+    const auto filled = [&] {
+        return std::pair(ColorAt(slider, {195, 10}) == kAccent, ColorAt(slider, {218, 10}) == kAccent);
+    };
     EXPECT_EQ(filled(), std::pair(false, false));
     screen_.Drag(At(slider, {207, 10}), At(slider, {307, 10}));
     AWAIT(slider.GetValue(), 50);

@@ -4,7 +4,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: build test bench format check-format clean packages configure
+.PHONY: build test bench deb format check-format clean packages configure
 
 build: configure
 	cmake --build --preset $(PRESET) --target program
@@ -16,6 +16,9 @@ test: configure
 bench: configure
 	cmake --build --preset $(PRESET) --target program benchmarks
 	@scripts/bench build/$(PRESET)
+
+deb: build
+	cd build/$(PRESET) && cpack
 
 format: packages
 	scripts/format

@@ -1,9 +1,11 @@
 # The kinds of target that the project is made of. Sources are the .cpp files of a target's folders.
 
+include(GNUInstallDirs)
 include(GoogleTest)
 
 # The program and the modules that it loads at run time, which it looks for beside itself.
 set(MIVO_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
+set(MIVO_INSTALL_DIR lib/mivo-recorder)
 add_custom_target(program)
 add_custom_target(benchmarks)
 
@@ -67,6 +69,7 @@ function(mivo_module name)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${MIVO_PROGRAM_DIR} CXX_VISIBILITY_PRESET hidden)
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
     add_dependencies(program ${name})
+    install(TARGETS ${name} DESTINATION ${MIVO_INSTALL_DIR})
 endfunction()
 
 # mivo_test(<name> [FOLDERS sub-folders...] [LIBRARIES libraries...] [TIMEOUT seconds])

@@ -45,10 +45,10 @@ std::filesystem::path ProgramRig::OutputFolder() {
     return std::filesystem::path(std::getenv("HOME")) / "Mivo电脑录音软件(Fenwa版)";
 }
 
-void ProgramRig::Start(std::vector<std::string> environment) {
+void ProgramRig::Start(std::vector<std::string> environment, const std::filesystem::path& executable) {
     environment.emplace_back("MIVO_DEBUG=1");
     ui_.reset();
-    program_.emplace(Arguments{Executable()}, ProcessOptions{.environment = std::move(environment)});
+    program_.emplace(Arguments{executable}, ProcessOptions{.environment = std::move(environment)});
     ui_.emplace(screen_, *program_);
     const WindowId window = ui_->Window(kMainWindow).id;
     Require("the main window", [&] { return screen_.WindowRect(window).has_value(); });

@@ -45,7 +45,7 @@ public:
     UiProbe& Ui() { return ui_.value(); }
 
     /// Returns when the main window is on show. `environment` is that of ProcessOptions.
-    void Start(std::vector<std::string> environment = {});
+    void Start(std::vector<std::string> environment = {}, const std::filesystem::path& executable = Executable());
     /// Ends the program as the end of the log-on does. Throws unless it exits with 0.
     void Terminate();
     void Restart();

@@ -61,6 +61,7 @@ SDlgMain::SDlgMain() : core_(CBllMain::GetInstance()) {
     BindCommand(btn_restore, [this] { SendMessage(GetHwnd(), {WM_SYSCOMMAND, SC_RESTORE}); });
     BindCommand(btn_start, [this] { OnBtnStart(); });
     BindCommand(btn_stop, [this] { OnBtnStop(); });
+    BindCommand(btn_filelist, [this] { ShowFilelist(true); });
     BindVolumeControls(AUDIO_SOURCE_MIC, btn_mic, bar_mic);
     BindVolumeControls(AUDIO_SOURCE_SPEAKER, btn_speak, bar_speak);
 }
@@ -240,6 +241,10 @@ MessageResult SDlgMain::OnTimerTaskCall(const Message& message) {
 }
 
 void SDlgMain::OnOutputCall(const IOutputCall::COutputCallInfo& info) {
+    if ((info.kind == OUTPUT_CALL_FILE_CLOSED && info.code == 0) ||
+        (info.kind == OUTPUT_CALL_FILE_FAILED && info.holdsSound)) {
+        core_.GetFilelistAdapter().AddFile(info.path);
+    }
     // Before an error is shown, so that the window behind it no longer claims to be recording.
     UpdateView();
     if (info.kind == OUTPUT_CALL_FINISHED || info.kind == OUTPUT_CALL_FILE_FAILED) {
@@ -253,6 +258,8 @@ void SDlgMain::OnRecordingEnded(const IOutputCall::COutputCallInfo& info) {
     }
     if (info.code != 0 && info.code != kEndedWithoutError) {
         ShowRecordingError(info.message);
+    } else if (phase_ < Phase::Stopping) {
+        ShowFilelist(true);
     }
 }
 
@@ -374,6 +381,9 @@ void SDlgMain::FinishExit() {
         return;
     }
     mivo::KillTimer(GetHwnd(), kClockTimer);
+    if (CAdpaterFilelist& recordings = core_.GetFilelistAdapter(); recordings.IsRecommendOpen()) {
+        recordings.CloseRecommend();
+    }
     CloseOpenDialogs();
     CqAudioDevSrv::Instance().SetDevicesChangedCallback({});
     CqAudioDevSrv::Instance().RemoveNotifyWindow(GetHwnd());

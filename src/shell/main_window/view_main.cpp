@@ -1,6 +1,7 @@
 #include "shell/main_window/view_main.h"
 
 #include "features/core/bll_main.h"
+#include "features/meters/ctrl_audio.h"
 #include "features/settings/effect_settings.h"
 #include "foundation/text/format.h"
 #include "foundation/text/time_text.h"
@@ -11,6 +12,7 @@
 #include "resources/control_names.h"
 #include "resources/resource_index.h"
 #include "shell/desktop/dlg_flow.h"
+#include "shell/dialogs/dlg_filelist.h"
 #include "shell/main_window/part_caption.h"
 #include "shell/main_window/part_output_arg.h"
 #include "uikit/windows/tip_dialog.h"
@@ -23,6 +25,9 @@ namespace {
 
 constexpr int kIdlePage = 0;
 constexpr int kRecordingPage = 1;
+
+constexpr QRgb kMicWaveColor = 0xFF22F2B4;
+constexpr int kMicWaveBrushes = 8;
 
 std::wstring DescribeOutput(const CArgOutput& parameters) {
     std::wstring pattern;
@@ -67,6 +72,21 @@ void SViewMain::SourceView::ShowPanel(bool show) const {
     panel->SetAttribute("weight", show ? "1" : "0");
 }
 
+void SViewMain::SourceView::RunMeter(CqDevKind kind, const std::wstring& nameOrKey, const std::wstring& id) const {
+    CqAudioRecoder& pump = meter->GetPump();
+    if (pump.IsRunning() && pump.GetDeviceName() == nameOrKey && pump.GetDeviceId() == id) {
+        return;
+    }
+    pump.SetDeviceKind(kind);
+    pump.SetDeviceName(nameOrKey);
+    pump.SetDeviceId(id);
+    if (pump.IsRunning()) {
+        pump.Restart();
+    } else {
+        meter->Start();
+    }
+}
+
 SViewMain::SViewMain()
     : SDlgBaseWnd(ResourceIndex::LAYOUT::dlg_main),
       outputPanel_(std::make_unique<SPartOutputArg>()),
@@ -84,19 +104,27 @@ void SViewMain::InitView(CArgOutput& parameters) {
     SMyDlgTipChina::SetMainWindow(GetHwnd());
     outputPanel_->SetContext(*this, *GetRoot(), parameters, *this);
     InitParts();
+    for (int brush = 0; brush < kMicWaveBrushes; ++brush) {
+        mic_.meter->SetColor(brush, kMicWaveColor);
+    }
 
     flow_ = std::make_unique<SDlgFlow>();
     flow_->Create(kDesktopWindow);
     SendMessage(flow_->GetHwnd(), {WM_INITDIALOG});
     flow_->SetMainWindow(this);
+
+    filelist_ = std::make_unique<SDlgFilelist>();
+    filelist_->Create(kDesktopWindow);
+    SendMessage(filelist_->GetHwnd(), {WM_INITDIALOG});
+    filelist_->SetMainWnd(GetHwnd());
 }
 
 void SViewMain::FindControls() {
     using namespace ControlName;
     mic_ = {FindChildByName2(wnd_mic), FindChildByName2(wnd_error_mic), FindChildByName2(btn_mic),
-            FindChildByName2<SSliderBar>(bar_mic)};
+            FindChildByName2<SSliderBar>(bar_mic), FindChildByName2<SCtrlAudio>(wave_mic)};
     speaker_ = {FindChildByName2(wnd_speaker), FindChildByName2(wnd_error_spkear), FindChildByName2(btn_speak),
-                FindChildByName2<SSliderBar>(bar_speak)};
+                FindChildByName2<SSliderBar>(bar_speak), FindChildByName2<SCtrlAudio>(wave_speaker)};
     time_ = FindChildByName2(txt_time);
 }
 
@@ -117,6 +145,7 @@ void SViewMain::UpdateRecordView(const COutputRecorder& recorder, const CFileMor
     FindChildByName2(ControlName::wnd_devDescribe)->SetWindowText(DescribeOutput(recorder.GetArgOutput()));
     UpdateElapsedTime(recorder);
     LayoutSourceViews(recorder);
+    UpdateMeters(recorder);
     outputPanel_->UpdateEnableState(recorder);
     if (flow_->IsWindow()) {
         flow_->UpdateStartButton(recorder);
@@ -175,6 +204,23 @@ void SViewMain::LayoutSourceViews(const COutputRecorder& recorder) {
     mic_.errorMask->SetVisible(!IsDeviceAvailable(parameters.micDeviceId, parameters.micDevice, DEV_KIND_INPUT));
 }
 
+void SViewMain::UpdateMeters(const COutputRecorder& recorder) {
+    if (!recorder.IsState(RECORDER_RECORDING)) {
+        speaker_.meter->Stop();
+        mic_.meter->Stop();
+        return;
+    }
+    const CArgOutput& parameters = recorder.GetArgOutput();
+    if (parameters.mode != OUTPUT_DEVICE_MIC) {
+        speaker_.RunMeter(DEV_KIND_LOOPBACK, parameters.speakerDevice, parameters.speakerDeviceId);
+    }
+    if (parameters.mode != OUTPUT_DEVICE_SPEAKER) {
+        mic_.RunMeter(DEV_KIND_INPUT, parameters.micDevice, parameters.micDeviceId);
+    }
+    speaker_.meter->Pause(recorder.IsState(RECORDER_PAUSED));
+    mic_.meter->Pause(recorder.IsState(RECORDER_PAUSED));
+}
+
 bool SViewMain::IsDeviceAvailable(const std::wstring& id, const std::wstring& nameOrKey, CqDevKind kind) {
     return std::ranges::any_of(CBllMain::GetInstance().GetDevices(), [&](const auto& device) {
         const CqDevInfo info = device->GetDevInfo();
@@ -214,6 +260,10 @@ void SViewMain::ShowFlowWindow(bool show) {
     }
 }
 
+void SViewMain::ShowFilelist(bool show) {
+    filelist_->ShowList(show);
+}
+
 void SViewMain::ReportUsableDevices(int count) const {
     PostMessage(GetFlowWindowHandle(), {UM_DEVICES_CHANGED, static_cast<std::uintptr_t>(count)});
 }
@@ -243,6 +293,9 @@ void SViewMain::CloseOpenDialogs() {
 }
 
 void SViewMain::CloseChildWindows() {
+    speaker_.meter->Stop();
+    mic_.meter->Stop();
+    SendMessage(filelist_->GetHwnd(), {WM_CLOSE});
     flow_->DestroyWindow();
 }
 

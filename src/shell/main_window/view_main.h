@@ -15,6 +15,8 @@ class SSliderBar;
 }
 
 struct CArgOutput;
+class SCtrlAudio;
+class SDlgFilelist;
 class SDlgFlow;
 class SPartCaption;
 class SPartOutputArg;
@@ -40,6 +42,7 @@ public:
     void ShowFlowWindow(bool show) override;
     void ShowTimerTaskFailure(const std::wstring& text) override;
 
+    void ShowFilelist(bool show);
     /// Tells the ball how many devices could serve the chosen source. With none it starts no recording.
     void ReportUsableDevices(int count) const;
     /// Runs the dialog modally and returns its end code. Meanwhile it holds the slot.
@@ -67,18 +70,23 @@ private:
         SOUI::SWindow* errorMask = nullptr;
         SOUI::SWindow* mute = nullptr;
         SOUI::SSliderBar* volume = nullptr;
+        SCtrlAudio* meter = nullptr;
 
         void EnableVolume(bool enable) const;
         void ShowVolume(float ratio, std::string_view normalSkin, std::string_view mutedSkin) const;
         void ShowPanel(bool show) const;
+        /// Has the meter follow this device, unless it does already.
+        void RunMeter(CqDevKind kind, const std::wstring& nameOrKey, const std::wstring& id) const;
     };
 
     void FindControls();
     void InitParts();
     void UpdateTransport(const COutputRecorder& recorder, const HotKeyMap& hotKeys);
     void LayoutSourceViews(const COutputRecorder& recorder);
+    void UpdateMeters(const COutputRecorder& recorder);
 
     std::unique_ptr<SDlgFlow> flow_;
+    std::unique_ptr<SDlgFilelist> filelist_;
     std::array<SOUI::SDlgBase*, 3> openDialogs_{}; ///< By DialogSlot.
     std::unique_ptr<SPartOutputArg> outputPanel_;
     std::unique_ptr<SPartCaption> caption_;

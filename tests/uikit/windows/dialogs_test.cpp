@@ -69,6 +69,22 @@ TEST_F(DialogTest, TheOwnerIsDimmedAndDeafUntilTheDialogEnds) {
     EXPECT_TRUE(rig_.PumpUntil([&] { return clicks_ == 1; }));
 }
 
+TEST_F(DialogTest, AWindowThatIsNoOwnerStaysUsableBesideADialog) {
+    SDlgBaseWnd floating("LAYOUT:test");
+    floating.Create(kDesktopWindow, {1100, 100, 200, 100});
+    rig_.Show(floating);
+    const SWindow& button = *floating.FindChildByName("button");
+    SMyDlgTipChina dialog;
+    floating.BindCommand("button", [&] { dialog.EndDialog(IDOK); });
+    const int code = Run(dialog, [&] {
+        const test::Rect place = rig_.RectOf(button);
+        screen_.MoveMouse(place.Centre());
+        EXPECT_TRUE(rig_.PumpUntil([&] { return screen_.Pixel({place.Centre().x, place.y}) == 0xFF9623; }));
+        rig_.Click(button);
+    });
+    EXPECT_EQ(code, IDOK);
+}
+
 TEST_F(DialogTest, NestedDialogsCloseFromTheStack) {
     SMyDlgTipChina outer;
     SDlgTipChina inner;

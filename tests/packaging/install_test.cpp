@@ -22,7 +22,7 @@ TEST_F(Installed, TheProgramRecordsWithItsOwnModules) {
     StartRecording();
     WaitForClock(1);
     Terminate();
-    EXPECT_GT(Probe(ListedFiles().at(0)).seconds, 0.9);
+    EXPECT_GT(Probe(Recordings().at(0)).seconds, 0.9);
 }
 
 } // namespace

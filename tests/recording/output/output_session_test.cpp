@@ -253,6 +253,9 @@ TEST_P(SessionInFormat, EveryOfferedRateAndQualityEncodes) {
                 parameters.quality = quality.value;
                 parameters.channels = channels;
                 ASSERT_EQ(Record(parameters, tone), L"") << rate << " Hz, " << quality.value << ", " << channels;
+                if (format.id == kFormatAc3) {
+                    decodeAll.insert(decodeAll.end(), {"-f", "ac3"}); // Too short for ffmpeg to recognise.
+                }
                 decodeAll.insert(decodeAll.end(), {"-i", LastFile()});
                 outputs.insert(outputs.end(), {"-map", std::to_string(files++) + ":a"});
             }

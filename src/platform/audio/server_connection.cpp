@@ -118,6 +118,12 @@ bool ServerConnection::IsConnected() const {
     return pa_context_get_state(context_.get()) == PA_CONTEXT_READY;
 }
 
+bool ServerConnection::IsStillConnected() {
+    while (IsConnected() && pa_mainloop_iterate(loop_.get(), /*block=*/0, nullptr) > 0) {
+    }
+    return IsConnected();
+}
+
 bool ServerConnection::Answers(std::chrono::milliseconds patience) {
     DefaultIds unused;
     return Finish(pa_context_get_server_info(context_.get(), StoreDefaults, &unused), patience);

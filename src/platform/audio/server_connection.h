@@ -35,7 +35,10 @@ public:
     ServerConnection& operator=(const ServerConnection&) = delete;
     ~ServerConnection();
 
+    /// As far as the last call found out.
     bool IsConnected() const;
+    /// Looks at the connection, without waiting.
+    bool IsStillConnected();
     bool Answers(std::chrono::milliseconds patience);
 
     std::optional<Endpoints> ListEndpoints();

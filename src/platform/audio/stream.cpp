@@ -87,21 +87,22 @@ public:
         if (source_ == ServerConnection::kNoIndex || !before || !OpenDevice()) {
             return false;
         }
-        const StreamClock::time_point start = StreamClock::now();
+        SetLive(StreamClock::now());
         for (const Index capture : server_.ListOwnCaptures().value_or(std::vector<Index>{})) {
             if (std::ranges::find(*before, capture) == before->end()) {
                 capture_ = capture;
             }
         }
-        if (capture_ != ServerConnection::kNoIndex) {
-            SetLive(start);
+        if (capture_ == ServerConnection::kNoIndex) {
+            SetLive(std::nullopt);
         }
         return live_;
     }
 
     Outcome Step(bool paused) override {
         const std::size_t heldBefore = held_.size();
-        if (!ReadWhatIsReady()) {
+        // Our own connection is asked first, since PortAudio complains on the terminal about a server that has died.
+        if (!server_.IsStillConnected() || !ReadWhatIsReady()) {
             return Outcome::Lost;
         }
         emptySteps_ = held_.size() == heldBefore ? emptySteps_ + 1 : 0;

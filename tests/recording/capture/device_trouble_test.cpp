@@ -23,7 +23,8 @@ using test::WaitUntil;
 constexpr double kFirstTone = 440;
 constexpr double kSecondTone = 1000;
 constexpr double kVoiceTone = 5000;
-constexpr double kFullLevel = 0.24;
+/// Tones are played at 0.25, and measure less while the mixer stretches a source to keep it in step.
+constexpr double kPresent = 0.15;
 /// Above the click of a tone that begins or ends, and below a millisecond of a tone.
 constexpr double kAbsent = 0.002;
 
@@ -70,7 +71,7 @@ protected:
     }
 
     bool ComesToHear(double tone) {
-        return WaitUntil([&] { return ToneLevel(Latest(), tone) > kFullLevel; });
+        return WaitUntil([&] { return ToneLevel(Latest(), tone) > kPresent; });
     }
 
     Sound Finish() {
@@ -179,13 +180,13 @@ TEST_F(DeviceTrouble, TheRecordingOutlivesTheServer) {
     EXPECT_TRUE(ComesToHear(kSecondTone));
     EXPECT_TRUE(ComesToHear(kVoiceTone));
     server_.Kill();
-    RecordMore(300ms);
+    EXPECT_TRUE(WaitUntil([&] { return test::Peak(Latest()) == 0; }));
+    RecordMore(0ms);
 
     const Sound take = Finish();
     for (const double tone : {kFirstTone, kSecondTone, kVoiceTone}) {
-        EXPECT_GT(PeakToneLevel(take, tone), kFullLevel) << tone;
+        EXPECT_GT(PeakToneLevel(take, tone), kPresent) << tone;
     }
-    EXPECT_EQ(test::Peak(take.Last(0.1)), 0);
 }
 
 TEST_F(DeviceTrouble, WithoutAnyServerSilenceIsRecorded) {

@@ -79,6 +79,9 @@ void SDropDownWnd::keyPressEvent(QKeyEvent* event) {
 
 void SDropDownWnd::hideEvent(QHideEvent*) {
     toolTip_.reset();
+    // While a pop-up holds the mouse, Qt doesn't tell the owner that the pointer has left it.
+    control_.setAttribute(Qt::WA_UnderMouse,
+                          control_.underMouse() && control_.GetScreenRect().contains(QCursor::pos()));
     control_.Invalidate();
 }
 

@@ -46,7 +46,7 @@ protected:
 
     QSize MeasureContent(QSize room) const override;
     void OnAttributeChanged() override;
-    int GetSkinFrame() const override { return editor_.hasFocus() ? kFramePushed : GetStateFrame(); }
+    int GetSkinFrame() const override { return IsFocused() ? kFramePushed : GetStateFrame(); }
     void OnPaint(QPainter& painter) override { PaintBackground(painter); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -13,7 +13,7 @@ namespace {
 using Changed = EventCalendarExChanged;
 
 constexpr std::string_view kContext = "calendar";
-constexpr std::wstring_view kWeekdays = L"日一二三四五六";
+constexpr std::wstring_view kWeekdays[] = {L"日", L"一", L"二", L"三", L"四", L"五", L"六"};
 constexpr TextFormat kCentered{Qt::AlignCenter};
 constexpr qreal kDayRadius = 1;
 
@@ -163,7 +163,7 @@ void MySCalendarEx::DrawWeekdays(QPainter& painter) const {
     for (int column = 0; column < MonthGrid::kColumns; ++column) {
         const QRect below = GetCellRect(column);
         DrawText(painter, {below.left(), below.top() - weekHeight_, below.width(), weekHeight_},
-                 ToQString(Translate(kWeekdays.substr(column, 1), kContext)), kCentered);
+                 ToQString(Translate(kWeekdays[column], kContext)), kCentered);
     }
 }
 

@@ -33,6 +33,7 @@ TEST_F(Combo, AChoiceByMouseFiresBothEventsAndOneByCodeOnlyTheFirst) {
     screen_.Click(ItemOf(Dropped(combo), "item 2"));
     AWAIT(combo.IsDropdown(), false);
     EXPECT_THAT(log_, ElementsAre("is 2", "was 0"));
+    EXPECT_EQ(combo.GetStateFrame(), kFrameNormal);
     EXPECT_EQ(Accessible(combo).role(), QAccessible::ComboBox);
     EXPECT_EQ(Accessible(combo).text(QAccessible::Value), "item 2");
 

@@ -68,6 +68,9 @@ bool SRootWindow::event(QEvent* event) {
         UpdateShape();
         ReportSize();
         break;
+    case QEvent::WindowActivate: // The compositor may have come or gone.
+        UpdateShape();
+        break;
     case QEvent::HoverMove:
         if (hostWnd_.IsResizable()) {
             setCursor(CursorFor(EdgesAt(static_cast<QHoverEvent*>(event)->position().toPoint())));

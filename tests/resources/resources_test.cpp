@@ -104,8 +104,8 @@ protected:
 
     static QStringList Placeholders(const QString& text) {
         QStringList found;
-        for (const auto& match : QRegularExpression(R"(%[-\d.]*[a-zA-Z])").globalMatch(text)) {
-            found << match.captured();
+        for (const auto& match : QRegularExpression(R"(%[-\d.]*([a-zA-Z]))").globalMatch(text)) {
+            found << match.captured(1);
         }
         return found;
     }
@@ -135,14 +135,17 @@ TEST_F(EnglishTest, CoversTheResources) {
 /// A text often reaches Translate through a constant or a table, so every text of a file that shows any counts.
 TEST_F(EnglishTest, CoversTheCode) {
     const QRegularExpression token(R"re(//.*|'(?:\\.|[^'\\\n])'|"((?:\\.|[^"\\\n])*)")re");
+    const QRegularExpression ownContext(R"re(kContext = "(\w+)")re");
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(MIVO_SOURCE_DIR)) {
         const std::string path = entry.path().lexically_relative(MIVO_SOURCE_DIR);
         const QString code = ToQString(os::ReadFile(entry.path()).value_or(""));
-        if (path.starts_with("shell/") || code.contains(u"Translate(") || code.contains(u"tip_dialog.h")) {
+        if (path.starts_with("shell/") || path.starts_with("features/") || code.contains(u"Translate(") ||
+            code.contains(u"tip_dialog.h")) {
             ++files;
+            const std::string context = ownContext.match(code).captured(1).toStdString();
             for (const auto& match : token.globalMatch(code)) {
-                ExpectTranslated(match.captured(1).toStdString(), kTextContext, path);
+                ExpectTranslated(match.captured(1).toStdString(), context, path);
             }
         }
     }

@@ -36,6 +36,7 @@ bool CreateDataDir() {
 
 CBllMain::CBllMain(LocalClock clock) : timerTasks_(std::move(clock)) {
     filelistAdapter_.SetRecordList(&settings_.fileList);
+    timerListAdapter_.SetManager(&timerTasks_);
     ExtractTestSound();
 }
 
@@ -103,6 +104,7 @@ int CBllMain::ReportTaskState(TaskPhase phase, int code, const CTimertaskInfo& t
         }
         timerTasks_.TakeTask(task.date);
     }
+    timerListAdapter_.NotifyDataSetChanged();
     return 0;
 }
 

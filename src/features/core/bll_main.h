@@ -5,6 +5,7 @@
 #include "features/core/main_view.h"
 #include "features/core/singleton.h"
 #include "features/files/adpater_filelist.h"
+#include "features/schedule/adpater_timer_list.h"
 #include "features/schedule/timertask_manager.h"
 #include "features/settings/bll_settings.h"
 #include "foundation/tasks/mgr_main_thread_task.h"
@@ -71,6 +72,7 @@ public:
     COutputRecorder& GetRecorder() { return recorder_; }
     CTimertaskManager& GetTimerTasks() { return timerTasks_; }
     CAdpaterFilelist& GetFilelistAdapter() { return filelistAdapter_; }
+    CAdpaterTimerList& GetTimerListAdapter() { return timerListAdapter_; }
     WindowHandle GetFlowWnd() const { return view_->GetFlowWindowHandle(); }
 
 private:
@@ -89,6 +91,7 @@ private:
     CTimertaskManager timerTasks_;
     CBllSettings settings_;
     CAdpaterFilelist filelistAdapter_;
+    CAdpaterTimerList timerListAdapter_;
     CqAudioDevList devices_;
     CMgrMainThreadTask deferred_;
 };

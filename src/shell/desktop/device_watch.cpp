@@ -21,8 +21,11 @@ void DeviceRefreshThread(WindowHandle window) {
 
 void WatchDevices(WindowHandle window) {
     // The callback runs on the service's worker, which can't wait for a list that it has to make itself.
-    CqAudioDevSrv::Instance().SetDevicesChangedCallback(
-        [window] { std::thread(DeviceRefreshThread, window).detach(); });
+    CqAudioDevSrv::Instance().SetDevicesChangedCallback([window] { RefreshDevices(window); });
+}
+
+void RefreshDevices(WindowHandle window) {
+    std::thread(DeviceRefreshThread, window).detach();
 }
 
 } // namespace mivo

@@ -13,6 +13,8 @@
 #include "shell/desktop/device_watch.h"
 #include "shell/desktop/dlg_flow.h"
 #include "shell/desktop/tray_menu.h"
+#include "shell/dialogs/dlg_option_more.h"
+#include "shell/dialogs/dlg_option_timer_task.h"
 #include "shell/dialogs/dlg_tip_close.h"
 #include "shell/main_window/usable_devices.h"
 #include "uikit/windows/tip_dialog.h"
@@ -62,6 +64,8 @@ SDlgMain::SDlgMain() : core_(CBllMain::GetInstance()) {
     BindCommand(btn_start, [this] { OnBtnStart(); });
     BindCommand(btn_stop, [this] { OnBtnStop(); });
     BindCommand(btn_filelist, [this] { ShowFilelist(true); });
+    BindCommand(btn_renwu, [this] { OnBtnTimerTask(); });
+    BindCommand(btn_set, [this] { OnBtnSettings(); });
     BindVolumeControls(AUDIO_SOURCE_MIC, btn_mic, bar_mic);
     BindVolumeControls(AUDIO_SOURCE_SPEAKER, btn_speak, bar_speak);
 }
@@ -286,6 +290,21 @@ void SDlgMain::OnBtnStart() {
 
 void SDlgMain::OnBtnStop() {
     core_.StartRecord(false);
+}
+
+void SDlgMain::OnBtnTimerTask() {
+    SDlgOptionTimerTask editor(core_.GetSettings().timerTask.GetArgOutput(), *this);
+    RunDialog(DialogSlot::TimerTask, editor, GetHwnd());
+}
+
+void SDlgMain::OnBtnSettings() {
+    SDlgOptionMore settings;
+    RunDialog(DialogSlot::Settings, settings, GetHwnd());
+    if (phase_ < Phase::Stopping) {
+        RegisterDeviceCallback();
+        // Listed anew, since a change that was on its way to the dialog has gone with its window.
+        RefreshDevices(GetHwnd());
+    }
 }
 
 void SDlgMain::OnBtnMute(AudioSource source) {

@@ -54,6 +54,8 @@ private:
 
     void OnBtnStart();
     void OnBtnStop();
+    void OnBtnTimerTask();
+    void OnBtnSettings();
     void OnBtnMute(AudioSource source);
     void OnVolumeSlider(AudioSource source);
     void OnVolumeSliderUp(AudioSource source);

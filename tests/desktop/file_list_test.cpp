@@ -189,6 +189,28 @@ TEST_F(FileList, TheTagEditorSaysWhenItCannotWrite) {
     EXPECT_EQ(ReadFile(folder / "b.mp3"), "no sound");
 }
 
+TEST_F(FileList, CancellingARewriteKeepsTheEditorOpen) {
+    StartWith({"a.mp3"});
+    Ui().Click(kListWindow, "btn_id3");
+    Ui().Fill(kTagEditor, "id3_edit_title", "Kept");
+    // A pipe that is fed for ever makes a rewrite that never ends.
+    const fs::path file = folder / "a.mp3";
+    fs::remove(file);
+    RunCommand({"mkfifo", file});
+    const Process feeder({"ffmpeg", "-y", "-readrate", "50", "-f", "lavfi", "-i", "sine", file});
+
+    Ui().Click(kTagEditor, "btn_ok");
+    ASSERT_TRUE(WaitUntil([&] { return exists(folder / "a(0).mp3"); }));
+    Ui().Click(kTagEditor, "btn_endLoading");
+    EXPECT_TRUE(WaitUntil([&] { return Ui().Control(kTagEditor, "btn_ok").enabled; }));
+    EXPECT_EQ(Ui().Control(kTagEditor, "id3_edit_title").text, "Kept");
+    EXPECT_TRUE(WaitUntil([&] { return Recordings(folder) == std::vector{file}; }));
+    EXPECT_TRUE(is_fifo(file));
+    Ui().Click(kTagEditor, "btn_no");
+    Ui().WaitUntilClosed(kTagEditor);
+    EXPECT_FALSE(Ui().FindWindow(kTipDialog));
+}
+
 TEST_F(FileList, ADialogActsOnTheChosenFileWhileSplitsInsertRows) {
     WriteSettings("config-output.ini", "OUTPUT", {{"output_open_split", "1"}, {"output_split_time", "1000"}});
     StartWith({"chosen.mp3"});

@@ -45,6 +45,13 @@ int SCtrlAudio::OnProcessCapture(const CqAudioFrame* frame) {
     return 0;
 }
 
+/// With a background of its own, the meter spares the windows behind it twenty repaints a second.
+void SCtrlAudio::OnAttributeChanged() {
+    const SOUI::WindowStyle& style = GetStyle();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 style.background.isValid() && style.background.alphaF() == 1 && style.round == 0);
+}
+
 void SCtrlAudio::OnSize() {
     if (state_.HasState(kRunning)) {
         ResizeRenderer();

@@ -30,6 +30,7 @@ public:
     int OnProcessCapture(const CqAudioFrame* frame) override;
 
 protected:
+    void OnAttributeChanged() override;
     void OnSize() override;
     void OnPaint(QPainter& painter) override;
     void showEvent(QShowEvent* event) override;

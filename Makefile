@@ -4,10 +4,16 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: build test bench deb format check-format clean packages configure
+.PHONY: build run demo test bench deb format check-format clean packages configure
 
 build: configure
 	cmake --build --preset $(PRESET) --target program
+
+run: build
+	@scripts/run build/$(PRESET)
+
+demo: configure
+	@scripts/demo build/$(PRESET)
 
 test: configure
 	cmake --build --preset $(PRESET)

@@ -55,8 +55,9 @@ int Run() {
     if (IDumpCatchExport* library = crashCatcher.GetInterface()) {
         library->GetCatchMgr()->SetDumpWriter(WriteMiniDump);
     }
-    // A closed terminal or socket is an error to its writer, and no reason to end a recording.
+    // A closed pipe or a file-size limit is an error for the writer to handle, and must not kill a recording.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!desktop::ChooseDisplay()) {
         std::fputs("mivo-recorder: no display found; start it from a graphical desktop.\n", stderr);

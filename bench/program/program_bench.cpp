@@ -1,0 +1,137 @@
+// The whole program beside a bare Qt window and the ffmpeg command: start-up, idling and recording.
+
+#include <algorithm>
+#include <ctime>
+#include <future>
+#include <random>
+
+#include "support/private_home.h"
+#include "support/program/program_rig.h"
+#include "support/report.h"
+
+namespace mivo::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace test;
+using Seconds = std::chrono::duration<double>;
+
+constexpr char kProgramTitle[] = "Mivo电脑录音软件(Fenwa版)";
+constexpr char kBareTitle[] = "Bare window";
+constexpr int kStarts = 7;
+constexpr auto kSettling = 2s;
+constexpr auto kIdleSpan = 10s;
+constexpr auto kRecordingSpan = 20s;
+
+Seconds CpuTime(const Process& process) {
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(process.Id(), &clock) != 0 || clock_gettime(clock, &used) != 0) {
+        throw std::runtime_error("A measured process has ended: " + process.Errors());
+    }
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+/// The share of a core that it uses once it has settled, in per cent.
+double CpuPercent(const Process& process, Seconds span) {
+    std::this_thread::sleep_for(kSettling);
+    const Seconds before = CpuTime(process);
+    std::this_thread::sleep_for(span);
+    return (CpuTime(process) - before) / span * 100;
+}
+
+double ResidentMegabytes(const Process& process) {
+    const std::string status = ReadFile("/proc/" + std::to_string(process.Id()) + "/status");
+    const std::string_view key = "VmRSS:";
+    return std::stod(status.substr(status.find(key) + key.size())) / 1024;
+}
+
+double SecondsToWindow(const Screen& screen, const std::string& executable, std::string_view title) {
+    const auto start = std::chrono::steady_clock::now();
+    const Process process({executable});
+    screen.WaitForWindow(title);
+    return Seconds(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+std::string Beside(const char* format, double ours, double theirs) {
+    char text[128] = {};
+    std::snprintf(text, sizeof text, format, ours, theirs);
+    return text;
+}
+
+void MeasureStart(const Screen& screen) {
+    std::vector<double> program;
+    std::vector<double> bare;
+    for (int run = 0; run < kStarts; ++run) {
+        program.push_back(SecondsToWindow(screen, ProgramRig::Executable(), kProgramTitle));
+        bare.push_back(SecondsToWindow(screen, MIVO_BARE_WINDOW, kBareTitle));
+    }
+    Report(Beside("start to main window, %.2f s / bare window, %.2f s", Median(program), Median(bare)),
+           Median(program) / Median(bare), Target::AtMost, 2.5, "x");
+}
+
+void MeasureIdle(const Screen& screen) {
+    const Process bare({MIVO_BARE_WINDOW});
+    screen.WaitForWindow(kBareTitle);
+    const Process program({ProgramRig::Executable()});
+    screen.WaitForWindow(kProgramTitle);
+
+    Report("idle: share of a core", CpuPercent(program, kIdleSpan), Target::AtMost, 0.5, "%");
+    const double ours = ResidentMegabytes(program);
+    const double theirs = ResidentMegabytes(bare);
+    Report(Beside("idle: memory, %.0f MB / bare window, %.0f MB", ours, theirs), ours / theirs, Target::AtMost, 1.5,
+           "x");
+}
+
+/// A swelling tone in noise, which keeps the encoder and the waveforms busy.
+Sound BusySound(int hertz) {
+    Sound sound = Tone(hertz, 2);
+    std::minstd_rand random(hertz);
+    std::uniform_int_distribution noise(-1000, 1000);
+    const auto length = static_cast<double>(sound.samples.size());
+    for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+        sound.samples[i] =
+            static_cast<std::int16_t>(sound.samples[i] * (static_cast<double>(i) / length) + noise(random));
+    }
+    return sound;
+}
+
+void MeasureRecording(ProgramRig& rig) {
+    rig.Audio().Play(SoundServer::kMic, BusySound(400));
+    rig.Audio().Play(SoundServer::kSpeakers, BusySound(1500));
+
+    const TempDir folder;
+    const Process ffmpeg({"ffmpeg", "-nostdin", "-v", "error", "-f", "pulse", "-i", "mic", "-f", "pulse", "-i",
+                          "speakers.monitor", "-filter_complex", "amix=inputs=2", "-ar", "44100", "-b:a", "256k",
+                          folder / "yardstick.mp3"});
+    const Process program({ProgramRig::Executable()});
+    rig.Desktop().WaitForWindow(kProgramTitle);
+    rig.Desktop().Key("ctrl+F2");
+    if (!WaitUntil([] { return !ProgramRig::Recordings().empty(); })) {
+        throw std::runtime_error("The program doesn't record");
+    }
+
+    // Over the same seconds, so that both meet the same load on the machine.
+    auto yardstick = std::async(std::launch::async, [&] { return CpuPercent(ffmpeg, kRecordingSpan); });
+    const double ours = CpuPercent(program, kRecordingSpan);
+    const double theirs = yardstick.get();
+    Report(Beside("recording with waveforms: CPU, %.1f %% / ffmpeg, %.1f %%", ours, theirs), ours / theirs,
+           Target::AtMost, 3, "x");
+}
+
+} // namespace
+} // namespace mivo::bench
+
+int main() {
+    const mivo::test::PrivateHome home;
+    // The rig's own Start() isn't used: the trace that it turns on would be measured too.
+    mivo::test::ProgramRig rig({.screen = {.tray = true}});
+    mivo::bench::MeasureStart(rig.Desktop());
+    mivo::bench::MeasureIdle(rig.Desktop());
+    mivo::bench::MeasureRecording(rig);
+}

@@ -113,6 +113,13 @@ TEST_P(LogOff, AsksNothingAndSavesEverything) {
 
 INSTANTIATE_TEST_SUITE_P(By, LogOff, testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+TEST_F(Exit, LosingTheDisplayLosesNoRecording) {
+    StartLongTake();
+    RunCommand({"xdotool", "windowkill", std::to_string(Ui().Window(kMainWindow).id)});
+    EXPECT_EQ(Program().Wait(), 1);
+    ExpectEveryFileFinishedAndListedOnce();
+}
+
 TEST_F(Exit, TheEndOfTheLogOnDoesNotListAnEarlierRecordingAgain) {
     Start();
     const auto file = Record();

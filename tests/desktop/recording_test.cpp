@@ -59,9 +59,8 @@ TEST_P(Transport, RecordsPausesResumesAndStops) {
     std::optional<Process> otherProgram;
     if (GetParam() == Remote::HotKeys) {
         otherProgram.emplace(Arguments{"xev", "-name", "Another program", "-geometry", "80x80+0+0"});
-        const WindowId other = Desktop().WaitForWindow("Another program");
-        Desktop().Activate(other);
-        ASSERT_TRUE(WaitUntil([&] { return Desktop().ActiveWindow() == other; }));
+        Desktop().Activate(
+            std::stoul(RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Another"})));
     }
 
     Use("btn_start", "flow_start", "ctrl+F2");

@@ -26,8 +26,10 @@ TEST_F(ProgramStart, FirstStartShowsTheWindowTheBallAndTheTrayIcon) {
 
     const UiWindow ball = Ui().Window(kBall);
     EXPECT_EQ(ball.rect, (Rect{Desktop().Bounds().width - 255, 60, 240, 92}));
-    EXPECT_THAT(Desktop().WindowProperty(ball.id, "_NET_WM_STATE"),
-                testing::AllOf(HasSubstr("ABOVE"), HasSubstr("SKIP_TASKBAR")));
+    EXPECT_TRUE(WaitUntil([&] {
+        return testing::Value(Desktop().WindowProperty(ball.id, "_NET_WM_STATE"),
+                              testing::AllOf(HasSubstr("ABOVE"), HasSubstr("SKIP_TASKBAR")));
+    }));
     EXPECT_TRUE(WaitUntil([&] { return Desktop().TrayIcon().has_value(); }));
 
     Terminate();

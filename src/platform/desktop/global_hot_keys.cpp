@@ -44,7 +44,7 @@ public:
     Grabber(XcbPtr<xcb_connection_t> connection, std::function<void(int)> onPressed)
         : connection_(std::move(connection)),
           symbols_(xcb_key_symbols_alloc(connection_.get())),
-          root_(xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root),
+          root_(RootWindowOf(connection_.get())),
           notifier_(xcb_get_file_descriptor(connection_.get()), QSocketNotifier::Read),
           onPressed_(std::move(onPressed)) {
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { ReadEvents(); });

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 namespace mivo::desktop {
 namespace {
@@ -34,6 +35,22 @@ void HandleEndSignals(void (*handler)(int)) {
     }
 }
 
+/// Qt answers the loss of the X server by calling exit() from its event loop, which offers no hook. But exit() destroys
+/// the calling thread's objects before any static one, so here the program is still whole and can save its work.
+struct DisplayLossGuard {
+    ~DisplayLossGuard() {
+        if (onLoss) {
+            (*onLoss)();
+            // The other threads still run, so the static objects must stay.
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+
+    const std::function<void()>* onLoss = nullptr;
+};
+
+thread_local DisplayLossGuard displayLoss;
+
 } // namespace
 
 class LogOffWatcher::Listener : public QObject {
@@ -51,9 +68,13 @@ public:
             onLogOff_();
         });
         HandleEndSignals(CountSignal);
+        displayLoss.onLoss = &onLogOff_;
     }
 
-    ~Listener() override { HandleEndSignals(SIG_DFL); }
+    ~Listener() override {
+        displayLoss.onLoss = nullptr;
+        HandleEndSignals(SIG_DFL);
+    }
 
 private:
     std::function<void()> onLogOff_;

@@ -23,4 +23,8 @@ inline XcbPtr<xcb_connection_t> ConnectToXServer() {
     return xcb_connection_has_error(connection.get()) ? nullptr : std::move(connection);
 }
 
+inline xcb_window_t RootWindowOf(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
 } // namespace mivo::desktop

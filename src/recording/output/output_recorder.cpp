@@ -55,7 +55,8 @@ void COutputRecorder::SetVolume(int source, float ratio) {
 bool COutputRecorder::IsSourceChannelsSupported(int source) const {
     const std::lock_guard lock(sourcesMutex_);
     const auto pump = sources_.find(source);
-    return pump != sources_.end() && pump->second->GetConfiguredChannels() <= 2;
+    // A pump that asks for no particular count gets the device's own.
+    return pump != sources_.end() && std::max(pump->second->GetConfiguredChannels(), pump->second->GetChannels()) <= 2;
 }
 
 int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {

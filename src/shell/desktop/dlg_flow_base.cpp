@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/desktop/task_bar.h"
+
 namespace mivo {
 namespace {
 
@@ -44,6 +46,7 @@ void SDlgFlowBase::PlaceOnMonitors() {
     if (!monitors.empty()) {
         MoveWindow(GetStartPosition(monitors));
     }
+    desktop::KeepOffTaskBar(*GetRoot());
     SetTopmost(true);
 }
 

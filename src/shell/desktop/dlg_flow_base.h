@@ -5,7 +5,6 @@
 namespace mivo {
 
 /// A tool window that floats above all others near the top right corner of the desktop. Closing only hides it.
-/// Its layout must say toolWindow="1", which keeps it off the task bar.
 class SDlgFlowBase : public SOUI::SDlgBaseWnd {
 public:
     using SDlgBaseWnd::SDlgBaseWnd;

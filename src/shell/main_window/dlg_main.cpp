@@ -262,7 +262,7 @@ void SDlgMain::OnRecordingEnded(const IOutputCall::COutputCallInfo& info) {
     }
     if (info.code != 0 && info.code != kEndedWithoutError) {
         ShowRecordingError(info.message);
-    } else if (phase_ < Phase::Stopping) {
+    } else if (info.kind == OUTPUT_CALL_FINISHED && phase_ < Phase::Stopping) {
         ShowFilelist(true);
     }
 }

@@ -1,5 +1,7 @@
 #include "foundation/system/date_time.h"
 
+#include <mutex>
+
 #include <cerrno>
 
 #include "foundation/text/format.h"
@@ -34,6 +36,9 @@ DateTime ToLocalDateTime(std::chrono::system_clock::time_point time) {
 }
 
 bool ToLocalTm(std::int64_t time, std::tm& local) {
+    // The C library has a lock of its own, but ThreadSanitizer can't see that one.
+    static std::mutex zoneMutex;
+    const std::lock_guard lock(zoneMutex);
     tzset(); // localtime_r alone would never notice that the machine has moved to another time zone.
     const std::time_t value = time;
     return localtime_r(&value, &local) != nullptr;

@@ -157,24 +157,29 @@ TEST_F(Recorder, LosslessFilesAreBitExactAcrossSplitsAndVolumeChanges) {
 }
 
 TEST_F(Recorder, APauseIsAbsentFromTheFile) {
-    server.Play(SoundServer::kMic, Ramp());
+    const Listener listener(SoundServer::kMic);
+    const auto playForASecond = [&](double hertz) {
+        server.Play(SoundServer::kMic, Tone(hertz));
+        return WaitUntil([&] { return ToneSeconds(listener.Heard().Last(1.5), hertz) >= 1; });
+    };
     Take take(OUTPUT_DEVICE_MIC, kFormatWav);
-    Take witness(OUTPUT_DEVICE_MIC, kFormatWav);
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(take.Start());
-    ASSERT_TRUE(witness.Start());
-    ASSERT_TRUE(take.RecordUntil(500));
+    ASSERT_TRUE(playForASecond(500));
     take.recorder.Pause();
     EXPECT_TRUE(take.recorder.IsState(RECORDER_RECORDING | RECORDER_PAUSED));
-    ASSERT_TRUE(witness.RecordUntil(witness.recorder.GetRecordTime() + 1100));
+    ASSERT_TRUE(playForASecond(1000));
+    ASSERT_TRUE(playForASecond(2000));
     take.recorder.Resume();
     ASSERT_TRUE(take.RecordUntil(take.recorder.GetRecordTime() + 500));
     take.recorder.Stop();
-    witness.recorder.Stop();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     const Sound sound = Decode(take.File());
-    EXPECT_LE(CheckRamp(sound).breaks, 1U);
-    EXPECT_EQ(CheckRamp(sound).silentFrames, 0U);
-    EXPECT_LT(sound.Seconds(), Decode(witness.File()).Seconds() - 0.3);
+    EXPECT_GT(ToneSeconds(sound, 500), 0);
+    EXPECT_EQ(ToneSeconds(sound, 1000), 0);
+    EXPECT_GT(ToneSeconds(sound, 2000), 0);
+    EXPECT_LT(sound.Seconds(), elapsed.count() - 1);
 }
 
 TEST_F(Recorder, AStartEndsTheRunningRecordingAndEachEndIsReportedOnce) {

@@ -14,7 +14,7 @@ bool ChooseDisplay() {
     // Kept for the whole run: a bare X server resets when its last client leaves, and would turn Qt away meanwhile.
     static const XcbPtr<xcb_connection_t> connection = ConnectToXServer();
     if (connection) {
-        return qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
     }
     return chosen.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qputenv("QT_QPA_PLATFORM", "wayland");
 }

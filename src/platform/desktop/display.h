@@ -2,8 +2,8 @@
 
 namespace mivo::desktop {
 
-/// Picks the window system before the application object is made: X11 where it answers, because hot keys and placing
-/// windows need it, else Wayland. A choice that the user made in QT_QPA_PLATFORM stands. False when there is no
+/// Call it before the application object is made, which prefers X11: where no X server answers, this has it use
+/// Wayland. A choice that the user made in QT_QPA_PLATFORM stands. False when there is no
 /// display, where Qt would abort the process.
 bool ChooseDisplay();
 

@@ -45,11 +45,24 @@ struct Startup {
         QCoreApplication::setApplicationName(ToQString(className));
         // The web engine crashes if it is loaded later without this.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // That would load the OpenGL driver now, which doubles the memory in use, and no window of ours needs it.
+        // So the web engine has to draw with Qt Quick's software renderer.
+        openGlTurnedOff = qEnvironmentVariableIsEmpty(kOpenGlVariable) && qputenv(kOpenGlVariable, "none");
     }
+
+    /// Once Qt has started: the programs that this one opens must not inherit its choice.
+    void RestoreEnvironment() const {
+        if (openGlTurnedOff) {
+            qunsetenv(kOpenGlVariable);
+        }
+    }
+
+    static constexpr char kOpenGlVariable[] = "QT_XCB_GL_INTEGRATION";
 
     std::vector<std::string> words{program_invocation_name};
     std::vector<char*> argv;
     int argc = 0;
+    bool openGlTurnedOff = false;
 };
 
 std::optional<InputMessage> ToInputMessage(const QEvent& event) {
@@ -131,6 +144,7 @@ bool ApplyPaletteEntry(pugi::xml_attribute entry, QPalette& palette) {
 class SApplication::Toolkit {
 public:
     explicit Toolkit(std::string_view className) : startup_(className), qt_(startup_.argc, startup_.argv.data()) {
+        startup_.RestoreEnvironment();
         std::setlocale(LC_NUMERIC, "C"); // Qt has just taken the user's locale.
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setQuitOnLastWindowClosed(false);

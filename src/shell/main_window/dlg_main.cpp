@@ -145,8 +145,16 @@ void SDlgMain::OnInitDialog() {
     UpdateVolumeView(parameters);
     UpdateView();
     ReportUsableDevices(ValidateDevices(parameters, core_.GetDevices()));
-    mivo::SetTimer(GetHwnd(), kClockTimer, kClockInterval);
     initialised_ = true;
+}
+
+void SDlgMain::UpdateRecordView(const COutputRecorder& recorder, const CFileMoreSetting& preferences) {
+    SViewMain::UpdateRecordView(recorder, preferences);
+    if (recorder.IsState(RECORDER_RECORDING)) {
+        mivo::SetTimer(GetHwnd(), kClockTimer, kClockInterval);
+    } else {
+        mivo::KillTimer(GetHwnd(), kClockTimer);
+    }
 }
 
 void SDlgMain::OnSize(std::uintptr_t sizeType) {

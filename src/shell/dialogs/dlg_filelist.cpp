@@ -37,9 +37,17 @@ void SDlgFilelist::ShowList(bool show) {
     }
     Adapter().RemoveMissing();
     // A recording may end while the user is typing in one of this window's dialogs, which must keep the keyboard.
-    if (IsWindowEnabled()) {
-        CenterWindow(CMgrModalDlg::GetInstance().GetTopWnd());
+    if (!IsWindowEnabled()) {
+        return;
+    }
+    const CMgrModalDlg& dialogs = CMgrModalDlg::GetInstance();
+    CenterWindow(dialogs.GetTopWnd());
+    if (dialogs.IsEmpty()) {
         ShowAndSwitchToWindow(GetHwnd());
+    } else {
+        // Nor may the list cover a dialog of the main window, such as the task editor.
+        ShowWindow(SOUI::ShowCommand::kShowNoActivate);
+        ShowAndSwitchToWindow(dialogs.GetTopWnd());
     }
 }
 

@@ -142,17 +142,13 @@ void SDlgOptionMore::OnBtnTestMic() {
 }
 
 bool SDlgOptionMore::MakeWayForTest(const SoundSource& source) {
-    // A hot key or a scheduled task may have started a recording during the test, which can still be stopped.
-    const bool wasRunning = tested_ == &source;
-    StopTest();
-    if (wasRunning) {
-        return false;
-    }
     if (core_.GetRecorder().IsState(RECORDER_RECORDING)) {
         ShowTip(Translate(L"软件正在录制中，请先停止录制后再使用检测语音声音功能"));
         return false;
     }
-    return true;
+    const bool wasRunning = tested_ == &source;
+    StopTest();
+    return !wasRunning;
 }
 
 void SDlgOptionMore::StartSpeakerTest() {
@@ -206,7 +202,10 @@ void SDlgOptionMore::StopTest() {
 }
 
 void SDlgOptionMore::OnTestLevel(std::uintptr_t peak) {
-    if (tested_) {
+    if (core_.GetRecorder().IsState(RECORDER_RECORDING)) {
+        // A hot key or a scheduled task has started a recording, into which the test would play.
+        StopTest();
+    } else if (tested_) {
         tested_->level->SetValue(static_cast<int>(peak * tested_->level->GetMax() / kFullScale));
     }
 }

@@ -44,7 +44,7 @@ std::wstring DescribeConflict(const std::wstring& subject, const std::vector<CTi
                               const CTimertaskManager& manager) {
     std::wstring names;
     for (const CTimerDate& date : others) {
-        names += L"【" + manager.GetTask(date).name + L"】";
+        names += FormatWString(Translate(L"【%s】"), manager.GetTask(date).name);
     }
     return names.empty() ? names : subject + names + Translate(L"冲突。");
 }

@@ -12,7 +12,7 @@ namespace {
 Json::Value ToValue(const CJsonCppData::FlatObject& object) {
     Json::Value value;
     for (const auto& [key, text] : object) {
-        value[WideToUtf8(key)] = WideToUtf8(text);
+        value[WideToValidUtf8(key)] = WideToValidUtf8(text);
     }
     return value;
 }
@@ -33,7 +33,7 @@ std::wstring CJsonCppData::ToString() const {
     }
     Json::Value root = ToValue(strings_);
     for (const auto& [key, objects] : objectArrays_) {
-        Json::Value& array = root[WideToUtf8(key)];
+        Json::Value& array = root[WideToValidUtf8(key)];
         AppendObjects(array, objects);
         if (array.empty()) {
             array = Json::arrayValue;
@@ -41,13 +41,13 @@ std::wstring CJsonCppData::ToString() const {
     }
     for (const auto& [key, texts] : stringArrays_) {
         for (const std::wstring& text : texts) {
-            root[WideToUtf8(key)].append(WideToUtf8(text));
+            root[WideToValidUtf8(key)].append(WideToValidUtf8(text));
         }
     }
     AppendObjects(root, items_);
     for (const auto& [key, object] : objects_) {
         if (!object.empty()) {
-            root[WideToUtf8(key)] = ToValue(object);
+            root[WideToValidUtf8(key)] = ToValue(object);
         }
     }
     return ValueToWText(root, false);

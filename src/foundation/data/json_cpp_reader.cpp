@@ -6,7 +6,9 @@
 
 namespace mivo {
 
-CJsonCppReader::CJsonCppReader() : reader_(Json::CharReaderBuilder().newCharReader()) {}
+CJsonCppReader::CJsonCppReader() : reader_(Json::CharReaderBuilder().newCharReader()) {
+    CJsonCppReader::onCreated();
+}
 
 bool CJsonCppReader::release() {
     reader_.reset();

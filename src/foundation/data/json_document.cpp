@@ -2,23 +2,10 @@
 
 #include <json/value.h>
 
-#include <algorithm>
-
 #include "foundation/data/json_cpp_data.h"
 #include "foundation/text/encoding.h"
 
 namespace mivo {
-namespace {
-
-/// JSON must be valid UTF-8, so the stand-ins for the stray bytes of a file name become replacement characters.
-std::string ToJsonText(std::wstring text) {
-    std::ranges::replace_if(
-        text, [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }, L'\uFFFD');
-    return WideToUtf8(text.c_str());
-}
-
-} // namespace
-
 CqJsonCpp& CqJsonCpp::SetString(const std::wstring& key, std::wstring value) {
     strings_[key] = std::move(value);
     return *this;
@@ -62,19 +49,19 @@ std::wstring CqJsonCpp::ToWString() {
 Json::Value CqJsonCpp::BuildValue() const {
     Json::Value value;
     for (const auto& [key, text] : strings_) {
-        value[ToJsonText(key)] = ToJsonText(text);
+        value[WideToValidUtf8(key)] = WideToValidUtf8(text);
     }
     for (const auto& [key, texts] : stringArrays_) {
         for (const std::wstring& text : texts) {
-            value[ToJsonText(key)].append(ToJsonText(text));
+            value[WideToValidUtf8(key)].append(WideToValidUtf8(text));
         }
     }
     for (const auto& [key, object] : objects_) {
-        value[ToJsonText(key)] = object.BuildValue();
+        value[WideToValidUtf8(key)] = object.BuildValue();
     }
     for (const auto& [key, objects] : objectArrays_) {
         for (const CqJsonCpp& object : objects) {
-            value[ToJsonText(key)].append(object.BuildValue());
+            value[WideToValidUtf8(key)].append(object.BuildValue());
         }
     }
     return value;

@@ -1,6 +1,5 @@
 #include "foundation/files/file_operations.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -35,10 +34,6 @@ private:
     fs::path path_;
 };
 
-bool IsInside(const fs::path& path, const fs::path& folder) {
-    return std::ranges::mismatch(folder, path).in1 == folder.end();
-}
-
 /// Works out the target and creates its folder. Nothing when the transfer makes no sense.
 std::optional<Transfer> Prepare(const std::wstring& from, const std::wstring& to) {
     Transfer transfer{fs::absolute(ToPath(NormalizedPathForCompare(from))), fs::absolute(ToPath(to))};
@@ -47,7 +42,7 @@ std::optional<Transfer> Prepare(const std::wstring& from, const std::wstring& to
     }
     const fs::file_status source = fs::symlink_status(transfer.from);
     const fs::path folder = fs::weakly_canonical(transfer.to.parent_path());
-    if (!fs::exists(source) || (fs::is_directory(source) && IsInside(folder, fs::canonical(transfer.from)))) {
+    if (!fs::exists(source) || (fs::is_directory(source) && os::IsWithin(folder, fs::canonical(transfer.from)))) {
         return std::nullopt;
     }
     fs::create_directories(folder);

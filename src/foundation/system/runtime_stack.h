@@ -11,6 +11,9 @@ namespace mivo {
 
 inline constexpr int kNoFrameLimit = -1;
 
+/// The process whose stacks can be walked: this one.
+pid_t GetSymProcess();
+
 /// Holds the symbols of this process.
 class CSym_Guard {
 public:
@@ -32,14 +35,31 @@ private:
     std::unique_ptr<crash::StackWalker> walker_;
 };
 
+/// Steps through the frames of a thread of this process, innermost first.
 class CSym_Engine {
 public:
     /// Frees the symbols.
     virtual ~CSym_Engine();
 
-    /// Writes the format (see crash::FormatFrame) once for each frame of a thread of this process, innermost first.
-    /// False when there is no frame.
+    /// Writes the format (see crash::FormatFrame) once for each frame. False when there is no frame.
     bool Walk(std::ostream& stream, const crash::ThreadContext& context, int frameLimit, const char* format);
+
+    /// Goes to the innermost frame; false when there is none.
+    bool Start(const crash::ThreadContext& context);
+    /// Goes to the caller; false when there is none.
+    bool NextFrame();
+
+    // Of the current frame. A text is empty, and the line 0, where there are no symbols or there is no frame.
+
+    int GetLine(std::string& file) const;
+    std::string GetSymbol() const { return Current().function; }
+    std::string GetModule() const { return Current().module; }
+
+private:
+    crash::StackFrame Current() const;
+
+    std::vector<crash::StackFrame> frames_;
+    std::size_t current_ = 0;
 };
 
 /// False for a null format.

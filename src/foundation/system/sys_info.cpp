@@ -21,7 +21,7 @@ int CSysInfo::GetOSBits() {
 
 bool CSysInfo::GetOSVersion(VersionNumbers& version) {
     version = *GetOsVersion();
-    return version != VersionNumbers();
+    return LoadVersion();
 }
 
 std::wstring CSysInfo::GetOSName() {

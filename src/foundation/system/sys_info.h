@@ -23,6 +23,8 @@ public:
     static int GetOSBits();
     static bool Is64BitOS() { return GetOSBits() == 64; }
 
+    /// Whether the kernel's version is known. It is read once.
+    static bool LoadVersion() { return *GetOsVersion() != VersionNumbers(); }
     /// The kernel's version; false, with zeros, when it can't be read.
     static bool GetOSVersion(VersionNumbers& version);
 

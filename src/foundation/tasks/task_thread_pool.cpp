@@ -105,15 +105,17 @@ bool CTaskThreadPool::CancelTask(const std::wstring& name, std::optional<int> co
 }
 
 bool CTaskThreadPool::CancelAll(bool join, std::optional<int> code) {
-    // A task that is still running may post more, hence the rounds.
+    // A task that is still running may post more. No worker takes those; the next round cancels them.
     while (true) {
         Lock lock(*this);
+        joiners_ += join ? 1 : 0;
         Cancel(AllTasks(), code, lock);
         if (!join) {
             return true;
         }
         lock.lock();
         activeDropped_.wait(lock, [this] { return activeCount_ == 0; });
+        --joiners_;
         if (threadCount_ == 0 && queue_.Size() == 0) {
             JoinFinishedWorkers();
             return true;
@@ -170,7 +172,7 @@ void CTaskThreadPool::SetOwnerState(std::shared_ptr<void> state) {
 void CTaskThreadPool::WorkerLoop(Worker& worker) {
     os::ThreadSuspender thread;
     std::optional<Lock> lock(*this);
-    while (activeCount_ <= limit_) {
+    while (activeCount_ <= limit_ && joiners_ == 0) {
         if (const TaskPtr suspended = FindInState(TASK_RESUME_ASKED)) {
             Wake(*suspended);
         } else if ((worker.task = FindInState(TASK_QUEUED))) {
@@ -288,7 +290,9 @@ void CTaskThreadPool::StartWorkersForWaiting() {
 void CTaskThreadPool::JoinFinishedWorkers() {
     workers_.remove_if([](Worker& worker) {
         if (worker.finished) {
-            os::DebugOutput(FormatString("线程取消： id %I64u\n", worker.thread.native_handle()));
+            if (os::IsDebugOutputEnabled()) {
+                os::DebugOutput(FormatString("线程取消： id %I64u\n", worker.thread.native_handle()));
+            }
             worker.thread.join();
         }
         return worker.finished;

@@ -51,7 +51,7 @@ public:
     /// A queued task leaves the queue at once, a running one when its Run() returns.
     bool CancelTask(const std::wstring& name, std::optional<int> code = std::nullopt);
 
-    /// With `join`, returns when the queue is empty and every worker has ended.
+    /// With `join`, returns when the queue is empty and every worker has ended; tasks posted meanwhile are cancelled.
     bool CancelAll(bool join, std::optional<int> code = std::nullopt);
     /// Holds every queued task back. Running ones are only marked, until SuspendTask() stops them.
     bool SuspendAll();
@@ -105,6 +105,8 @@ private:
     /// The workers that are not suspended.
     int activeCount_ = 0;
     int limit_;
+    /// The threads that wait in CancelAll(). While there is one, workers take no more tasks.
+    int joiners_ = 0;
     WindowHandle ownerWindow_{};
     std::shared_ptr<void> ownerState_;
 };

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -44,6 +45,12 @@ std::wstring Utf8ToWide(std::string_view text) {
 
 std::string WideToUtf8(std::wstring_view text) {
     return os::EncodeUtf8(text);
+}
+
+std::string WideToValidUtf8(std::wstring text) {
+    const auto isStrayByte = [](wchar_t c) { return IsSurrogate(static_cast<char32_t>(c), kLowSurrogate); };
+    std::ranges::replace_if(text, isStrayByte, static_cast<wchar_t>(kReplacement));
+    return WideToUtf8(text.c_str());
 }
 
 std::filesystem::path ToPath(std::wstring_view path) {

@@ -12,6 +12,10 @@ namespace mivo {
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 
+/// For formats that allow nothing but UTF-8, such as JSON: the stray bytes of a file name become U+FFFD. The text ends
+/// at its first zero.
+std::string WideToValidUtf8(std::wstring text);
+
 /// Use these in place of the conversions of std::filesystem::path, which depend on the locale and can throw.
 std::filesystem::path ToPath(std::wstring_view path);
 std::wstring FromPath(const std::filesystem::path& path);

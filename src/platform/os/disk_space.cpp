@@ -16,7 +16,7 @@ std::optional<DiskSpace> QueryDiskSpace(const std::filesystem::path& path) {
         existing = existing.parent_path();
     }
     const std::uint64_t block = volume.f_frsize;
-    return DiskSpace{volume.f_blocks * block, volume.f_bfree * block, volume.f_bavail * block};
+    return DiskSpace{volume.f_blocks * block, volume.f_bavail * block};
 }
 
 } // namespace mivo::os

@@ -9,8 +9,7 @@ namespace mivo::os {
 /// In bytes.
 struct DiskSpace {
     std::uint64_t total = 0;
-    std::uint64_t free = 0;
-    /// The share of `free` that this user may fill.
+    /// The free bytes that this user may fill.
     std::uint64_t available = 0;
 };
 

@@ -29,10 +29,6 @@ std::string UnescapeOctal(std::string text) {
     return text;
 }
 
-bool IsWithin(const fs::path& path, const fs::path& folder) {
-    return std::ranges::mismatch(folder, path).in1 == folder.end();
-}
-
 std::optional<fs::path> DiskOfBlockDevice(const fs::path& link) {
     std::error_code error;
     const fs::path folder = fs::canonical(link, error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -146,6 +147,10 @@ std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) {
 bool SyncToDisk(const fs::path& path) {
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     return file && fsync(file.Get()) == 0;
+}
+
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+    return std::ranges::mismatch(folder, path).in1 == folder.end();
 }
 
 fs::path TemporarySibling(const fs::path& path) {

@@ -31,6 +31,9 @@ std::error_code RenameNoReplace(const std::filesystem::path& from, const std::fi
 /// Waits until a file's content, or a folder's list of names, is on disk.
 bool SyncToDisk(const std::filesystem::path& path);
 
+/// Whether the path is the folder or lies below it. Only the names are compared.
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 /// An unused hidden name in the folder of `path`, under which its next content can be put together.
 std::filesystem::path TemporarySibling(const std::filesystem::path& path);
 

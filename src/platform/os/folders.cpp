@@ -15,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 /// In the order of UserDirectory.
-constexpr std::array<std::string_view, 7> kUserDirectoryKeys = {
-    "XDG_DESKTOP_DIR=\"",  "XDG_DOCUMENTS_DIR=\"", "XDG_DOWNLOAD_DIR=\"", "XDG_MUSIC_DIR=\"",
-    "XDG_PICTURES_DIR=\"", "XDG_TEMPLATES_DIR=\"", "XDG_VIDEOS_DIR=\""};
+constexpr std::array<std::string_view, 6> kUserDirectoryKeys = {"XDG_DESKTOP_DIR=\"",  "XDG_DOCUMENTS_DIR=\"",
+                                                                "XDG_DOWNLOAD_DIR=\"", "XDG_MUSIC_DIR=\"",
+                                                                "XDG_PICTURES_DIR=\"", "XDG_VIDEOS_DIR=\""};
 
 /// The XDG rules call a relative folder invalid.
 fs::path AbsoluteOrEmpty(std::string folder) {

@@ -21,7 +21,7 @@ std::filesystem::path RuntimeFolder();
 /// $TMPDIR, else /tmp.
 std::filesystem::path TempFolder();
 
-enum class UserDirectory { Desktop, Documents, Download, Music, Pictures, Templates, Videos };
+enum class UserDirectory { Desktop, Documents, Download, Music, Pictures, Videos };
 
 /// The folder that user-dirs.dirs names, else the home folder.
 std::filesystem::path UserFolder(UserDirectory directory);

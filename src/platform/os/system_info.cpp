@@ -8,11 +8,12 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
-#include "platform/os/desktop_entry.h"
+#include "platform/os/file_io.h"
 
 namespace mivo::os {
 namespace {
@@ -55,16 +56,21 @@ KernelInfo QueryKernel() {
 }
 
 std::string DistributionName() {
+    const auto local = ReadFile("/etc/os-release");
+    return ParseDistributionName(local ? *local : ReadFile("/usr/lib/os-release").value_or(""));
+}
+
+std::string ParseDistributionName(const std::string& osRelease) {
     constexpr std::string_view kKey = "PRETTY_NAME=";
-    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) {
-            if (line.starts_with(kKey)) {
-                return SplitCommandLine(line).front().substr(kKey.size());
-            }
+    std::istringstream lines(osRelease);
+    std::string name;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(kKey)) {
+            std::istringstream value(line.substr(kKey.size()));
+            value >> std::quoted(name, value.peek() == '\'' ? '\'' : '"');
         }
     }
-    return {};
+    return name;
 }
 
 bool HasDefaultRoute() {

@@ -13,6 +13,8 @@ KernelInfo QueryKernel();
 
 /// The distribution's display name from os-release; empty when there is none.
 std::string DistributionName();
+/// The same from a text in the format of os-release, whose values are bare or in either kind of quotes.
+std::string ParseDistributionName(const std::string& osRelease);
 
 /// Whether there is a default route. Sends nothing.
 bool HasDefaultRoute();

@@ -7,6 +7,7 @@
 #include "foundation/text/encoding.h"
 #include "support/full_disk.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace mivo {
 namespace {
@@ -71,6 +72,14 @@ TEST_F(DalSqlite, AFailedSelectIsNotAnEmptyTable) {
         EXPECT_THAT(damaged.Insert(L"takes", {{{L"name", L"a"}}}), ElementsAre(false));
         EXPECT_EQ(test::ReadFile(ToPath(path)), bytes);
     }
+}
+
+TEST_F(DalSqlite, AFileThatMayNotBeReadIsKept) {
+    database.Insert(L"takes", {{{L"name", L"a"}}});
+    permissions(ToPath(path), std::filesystem::perms::none);
+    test::RunUnprivileged([&] { EXPECT_EQ(DALSQLite(path, kCreate).TrySelect(L"SELECT * FROM takes"), std::nullopt); });
+    permissions(ToPath(path), std::filesystem::perms::owner_all);
+    EXPECT_EQ(Names(), L"a");
 }
 
 TEST_F(DalSqlite, ATransactionIsAllOrNothing) {

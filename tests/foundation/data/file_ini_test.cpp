@@ -9,6 +9,7 @@
 #include "foundation/text/encoding.h"
 #include "support/full_disk.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace mivo {
 namespace {
@@ -91,6 +92,19 @@ TEST_F(FileIni, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_FALSE((test::FullDisk(100), ini.WriteString(L"a", std::wstring(500, L'x'))));
     EXPECT_EQ(test::ReadFile(path), "[main]\na=1\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST_F(FileIni, AFileThatMayNotBeReadOrWrittenIsNotReplaced) {
+    using std::filesystem::perms;
+    CFileIni ini = OpenWith("[main]\na=1\n");
+    for (const perms rights : {perms::owner_write, perms::owner_read}) {
+        permissions(path, rights);
+        test::RunUnprivileged([&] {
+            EXPECT_EQ(ini.GetInt(L"a", 9), rights == perms::owner_read ? 1 : 9);
+            EXPECT_FALSE(ini.WriteInt(L"b", 2));
+        });
+    }
+    EXPECT_EQ(test::ReadFile(path), "[main]\na=1\n");
 }
 
 TEST_F(FileIni, DamagedFilesGiveFallbacksAndCanBeWrittenAgain) {

@@ -2,6 +2,7 @@
 
 #include "foundation/data/json_cpp_data.h"
 #include "foundation/data/json_cpp_reader.h"
+#include "foundation/text/encoding.h"
 
 namespace mivo {
 namespace {
@@ -11,7 +12,7 @@ using Members = std::map<std::string, std::string>;
 TEST(JsonCppData, WritesAnObjectWithoutItsEmptyParts) {
     CJsonCppData data;
     EXPECT_EQ(data.ToString(), L"");
-    data.SetString(L"text", L"录\"音");
+    data.SetString(L"text", L"录\"音" + Utf8ToWide("\xFF"));
     data.AddStringArrayItem(L"list", L"1");
     data.AddStringArrayItem(L"list", L"2");
     data.AddObjectArrayItem(L"none", {});
@@ -19,7 +20,7 @@ TEST(JsonCppData, WritesAnObjectWithoutItsEmptyParts) {
     data.SetObject(L"empty", {});
     data.SetObject(L"object", {{L"a", L"b"}});
     EXPECT_EQ(data.ToString(),
-              LR"({"list":["1","2"],"none":[],"object":{"a":"b"},"rows":[{"k":"v"}],"text":"录\"音"})");
+              LR"({"list":["1","2"],"none":[],"object":{"a":"b"},"rows":[{"k":"v"}],"text":"录\"音�"})");
 }
 
 TEST(JsonCppData, ItemsMakeAnArrayThatTakesNoMembers) {

@@ -6,11 +6,13 @@
 #include <map>
 #include <set>
 
+#include "foundation/files/folders.h"
 #include "foundation/files/unique_name.h"
 #include "platform/os/file_io.h"
 #include "support/full_disk.h"
 #include "support/scoped_variable.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace mivo {
 namespace {
@@ -101,6 +103,26 @@ TEST(FileOperations, RefusesWhatMakesNoSense) {
         EXPECT_FALSE(operation(L"", dir.Wide(L"b"), false));
     }
     EXPECT_EQ(FilesIn(dir), (Files{{"a/x", "1"}}));
+}
+
+TEST(FileOperations, AProtectedFolderFailsEachChangeAndLosesNothing) {
+    const test::TempDir dir;
+    const Files files = {{"locked/x", "1"}, {"y", "2"}};
+    Fill(dir, files);
+    fs::permissions(dir / "locked", fs::perms::owner_write, fs::perm_options::remove);
+    test::RunUnprivileged([&] {
+        const std::wstring locked = dir.Wide(L"locked/");
+        EXPECT_FALSE(IsFolderWritable(locked));
+        EXPECT_FALSE(CreateDirectories(locked + L"new"));
+        EXPECT_FALSE(MovePath(dir.Wide(L"y"), locked, true));
+        EXPECT_FALSE(MovePath(locked + L"x", dir.Wide(), true));
+        EXPECT_FALSE(CopyPath(dir.Wide(L"y"), locked, true));
+        EXPECT_FALSE(EmptyDirectory(locked, true));
+        EXPECT_FALSE(DeleteFilesInFolder(locked));
+        EXPECT_FALSE(DeletePath(locked));
+    });
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(FilesIn(dir), files);
 }
 
 TEST(FileOperations, DeleteTakesALinkButNotItsTarget) {

@@ -30,6 +30,24 @@ TEST(RuntimeStack, WritesAsManyFramesAsAsked) {
     EXPECT_EQ(CRuntimeStack(crash::CrashInfo()).GetText(), "");
 }
 
+TEST(RuntimeStack, CanBeSteppedThrough) {
+    ucontext_t here{};
+    const int line = __LINE__ + 1;
+    ASSERT_EQ(getcontext(&here), 0);
+    CSym_Engine engine;
+    ASSERT_TRUE(engine.Start(crash::MakeContext(here)));
+    std::string file;
+    EXPECT_EQ(engine.GetLine(file), line);
+    EXPECT_THAT(file, testing::EndsWith("runtime_stack_test.cpp"));
+    EXPECT_EQ(engine.GetModule(), os::ExecutablePath().filename());
+    std::vector<std::string> callers;
+    while (engine.NextFrame()) {
+        callers.push_back(engine.GetSymbol());
+    }
+    EXPECT_THAT(callers, testing::Contains("main"));
+    EXPECT_EQ(engine.GetLine(file), 0);
+}
+
 TEST(RuntimeStack, ExpandsTheEscapesOfTheFrameFormat) {
     const crash::StackFrame frame{
         .module = "m", .function = "f", .functionOffset = 1, .file = "a.cpp", .line = 2, .lineOffset = 3};

@@ -8,6 +8,7 @@
 #include "foundation/text/format.h"
 #include "foundation/text/strings.h"
 #include "platform/os/folders.h"
+#include "platform/os/system_info.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -26,6 +27,12 @@ TEST(SysInfo, AgreesWithTheSystemsOwnTools) {
     EXPECT_THAT(Shell("uname -r"),
                 testing::StartsWith(FormatString("%d.%d.%d", version.major, version.minor, version.build)));
     EXPECT_EQ(IsInternetConnected(), !Shell("ip -4 route show default; ip -6 route show default").empty());
+}
+
+TEST(SysInfo, ReadsTheDistributionsNameInAnyQuotes) {
+    EXPECT_EQ(os::ParseDistributionName("NAME=x\nPRETTY_NAME='Some Linux'\nID=x\n"), "Some Linux");
+    EXPECT_EQ(os::ParseDistributionName(R"(PRETTY_NAME="Some \"7\"")"), "Some \"7\"");
+    EXPECT_EQ(os::ParseDistributionName("PRETTY_NAME=Bare"), "Bare");
 }
 
 TEST(SysSpecialFolder, FollowsTheUsersFolders) {

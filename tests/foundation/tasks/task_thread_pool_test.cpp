@@ -172,6 +172,21 @@ TEST_F(TaskThreadPool, CancelAllReachesEveryTaskOnce) {
     }
 }
 
+TEST_F(TaskThreadPool, CancelAllAlsoReachesWhatACancelledTaskPosts) {
+    const auto late = std::make_shared<Task>([] {});
+    const auto poster = Post(L"poster", [&] {
+        EXPECT_TRUE(WaitUntil([&] { return (pool.GetTaskState(L"poster") & TASK_CANCELLED) != 0; }));
+        pool.PostTask(L"late", late);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return poster->runs == 1; }));
+
+    pool.CancelAll(true);
+
+    EXPECT_EQ(late->runs, 0);
+    EXPECT_EQ(late->cancels, 1);
+    EXPECT_TRUE(Advances(*Post(L"afterwards")));
+}
+
 TEST_F(TaskThreadPool, AHeldTaskIsPassedOverUntilItIsResumed) {
     const auto first = Start(L"first");
     const auto held = Post(L"held", [] {});

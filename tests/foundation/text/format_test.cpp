@@ -47,8 +47,11 @@ TEST(SizeText, ScalesAndStopsAtItsLargestUnit) {
 TEST(GermanLocale, ChangesNoNumberAndIsLeftAlone) {
     const test::TempDir dir;
     test::RunCommand({"localedef", "-i", "de_DE", "-f", "ISO-8859-1", dir / "de_DE"});
-    const test::ScopedVariable locales("LOCPATH", dir.Path());
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE"), nullptr);
+    {
+        // For this call only: while the variable is set, each newlocale() of glibc leaks a copy of it.
+        const test::ScopedVariable locales("LOCPATH", dir.Path());
+        ASSERT_NE(std::setlocale(LC_ALL, "de_DE"), nullptr);
+    }
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     EXPECT_EQ(FormatWString(L"%d %.1f %s", 1234567, 1234.5, "录"), L"1234567 1234.5 录");

@@ -13,6 +13,7 @@
 #include "media/convert/output_param_builder.h"
 #include "media/convert/state_machine.h"
 #include "media/convert/video/image_convert.h"
+#include "media/probe/truncation.h"
 
 namespace mivo {
 namespace {
@@ -152,6 +153,9 @@ int Setup::OpenFiles() {
     }
     if (const int result = machine_.demuxer.InitDeMuxer(machine_.sourcePath.c_str()); result < 0) {
         return result;
+    }
+    if (IsCutShort(machine_.sourcePath, Source().iformat->name)) {
+        return AVERROR_INVALIDDATA;
     }
     machine_.sourceSize = MediaFileSize(MediaUtf8ToWide(machine_.sourcePath));
     machine_.startTime = Source().start_time != AV_NOPTS_VALUE ? Source().start_time : 0;

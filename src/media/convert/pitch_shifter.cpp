@@ -25,11 +25,11 @@ std::int64_t ReadSample(const std::uint8_t* data, int bytes) {
     if (bytes == 1) {
         return data[0] - kUnsignedZero;
     }
-    std::int64_t value = static_cast<std::int8_t>(data[bytes - 1]);
-    for (int i = bytes - 2; i >= 0; --i) {
-        value = value * 256 + data[i];
+    std::int64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = value << 8 | data[i];
     }
-    return value;
+    return value < FullScale(bytes) ? value : value - 2 * FullScale(bytes);
 }
 
 void WriteSample(float sample, std::uint8_t* data, int bytes) {

@@ -1,12 +1,8 @@
 #include "media/probe/error_info.h"
 
 #include <algorithm>
-#include <array>
 
-extern "C" {
-#include <libavutil/common.h>
-#include <libavutil/error.h>
-}
+#include "platform/ffmpeg/ffmpeg_handles.h"
 
 namespace mivo {
 namespace {
@@ -16,6 +12,7 @@ struct ErrorText {
     std::string_view message;
 };
 
+/// The first row with a code counts.
 constexpr ErrorText kErrorTexts[] = {
     {AVERROR_BSF_NOT_FOUND, "未找到相关比特流处理器"},
     {AVERROR_BUG, "未知内部错误"},
@@ -38,6 +35,7 @@ constexpr ErrorText kErrorTexts[] = {
     {AVERROR_STREAM_NOT_FOUND, "未找到对应流"},
     {AVERROR_UNKNOWN, "发生未知错误"},
     {AVERROR_EXPERIMENTAL, "实验性内容出错"},
+    {AVERROR_INPUT_CHANGED | AVERROR_OUTPUT_CHANGED, "输出与输出发生变更"},
     {AVERROR_HTTP_BAD_REQUEST, "Server returned 400 Bad Request"},
     {AVERROR_HTTP_UNAUTHORIZED, "Server returned 401 Unauthorized (authorization failed)"},
     {AVERROR_HTTP_FORBIDDEN, "Server returned 403 Forbidden (access denied)"},
@@ -86,12 +84,7 @@ constexpr ErrorText kErrorTexts[] = {
 
 std::string MessageOf(int code) {
     const auto* row = std::ranges::find(kErrorTexts, code, &ErrorText::code);
-    if (row != std::end(kErrorTexts)) {
-        return std::string(row->message);
-    }
-    std::array<char, 256> text{};
-    av_strerror(code, text.data(), text.size());
-    return text.data();
+    return row != std::end(kErrorTexts) ? std::string(row->message) : FfmpegErrorText(code);
 }
 
 } // namespace

@@ -1,23 +1,15 @@
 #include "media/probe/format_fixers.h"
 
-#include <algorithm>
-#include <array>
 #include <fstream>
 #include <map>
 
 #include "media/catalogue/media_strings.h"
+#include "media/probe/adts_scan.h"
 #include "media/probe/media_info.h"
 #include "media/probe/stream_util.h"
 
 namespace mivo {
 namespace {
-
-constexpr int kAdtsHeaderSize = 7;
-constexpr int kAdtsFrameSamples = 1024;
-constexpr std::array<int, 16> kAdtsSampleRates = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                                  22050, 16000, 12000, 11025, 8000,  7350};
-constexpr int kId3HeaderSize = 10;
-constexpr int kId3FooterFlag = 0x10;
 
 std::string PathOf(const AVFormatContext& context) {
     const std::string url = context.url != nullptr ? context.url : "";
@@ -25,56 +17,13 @@ std::string PathOf(const AVFormatContext& context) {
     return url.starts_with(scheme) ? url.substr(scheme.size()) : url;
 }
 
-template <std::size_t Size>
-bool Read(std::istream& file, std::array<std::uint8_t, Size>& bytes) {
-    return !file.read(reinterpret_cast<char*>(bytes.data()), Size).fail();
-}
-
-bool IsAdtsSync(int first, int second) {
-    return first == 0xFF && (second & 0xF6) == 0xF0;
-}
-
-/// A tag can hold any bytes, a picture's for one, so a sync inside it means nothing.
-void SkipId3Tags(std::istream& file) {
-    std::streamoff offset = 0;
-    std::array<std::uint8_t, kId3HeaderSize> header{};
-    while (Read(file.seekg(offset), header) && std::equal(header.begin(), header.begin() + 3, "ID3")) {
-        std::streamoff size = 0;
-        for (const std::uint8_t sevenBits : std::span(header).last(4)) {
-            size = size << 7 | (sevenBits & 0x7F);
-        }
-        offset += size + ((header[5] & kId3FooterFlag) != 0 ? 2 : 1) * kId3HeaderSize;
-    }
-    file.clear();
-    file.seekg(offset);
-}
-
-void SeekFirstSync(std::istream& file) {
-    for (int previous = 0, byte = 0; (byte = file.get()) != EOF; previous = byte) {
-        if (IsAdtsSync(previous, byte)) {
-            file.seekg(-2, std::ios::cur);
-            return;
-        }
-    }
-}
-
 /// In microseconds; 0 when the file has no frames.
 std::int64_t MeasureAdts(std::istream& file) {
-    SkipId3Tags(file);
-    SeekFirstSync(file);
-    std::int64_t frames = 0;
-    int sampleRate = 0;
-    std::array<std::uint8_t, kAdtsHeaderSize> header{};
-    while (Read(file, header) && IsAdtsSync(header[0], header[1])) {
-        const int length = (header[3] & 0x03) << 11 | header[4] << 3 | header[5] >> 5;
-        if (length < kAdtsHeaderSize) {
-            break;
-        }
-        ++frames;
-        sampleRate = kAdtsSampleRates[header[2] >> 2 & 0x0F];
-        file.ignore(length - kAdtsHeaderSize);
-    }
-    return sampleRate == 0 ? 0 : frames * av_rescale_rnd(kAdtsFrameSamples, AV_TIME_BASE, sampleRate, AV_ROUND_UP);
+    constexpr int kFrameSamples = 1024;
+    const AdtsScan scan = ScanAdts(file);
+    return scan.sampleRate == 0
+               ? 0
+               : scan.frames * av_rescale_rnd(kFrameSamples, AV_TIME_BASE, scan.sampleRate, AV_ROUND_UP);
 }
 
 bool SetDurations(AVFormatContext& context, std::int64_t microseconds) {

@@ -174,7 +174,6 @@ SamplePlanes::SamplePlanes(int format, int planes, int samples) : pointers_(std:
 FramePtr AllocAudioFrame(int format, int channels, int sampleRate, int samples) {
     FramePtr frame = MakeAudioFrame(AsFormat(format), channels, sampleRate, samples);
     if (frame) {
-        frame->pts = 0;
         av_samples_set_silence(frame->extended_data, 0, samples, channels, AsFormat(format));
     }
     return frame;

@@ -33,8 +33,8 @@ public:
     void RegisterDevice(CqAudioDev* device);
     void UnregisterDevice(CqAudioDev* device);
 
-    /// On the worker: lets every running device follow the endpoints, then calls the callback.
-    void RestartAll();
+    /// On the worker: lets every running device follow the endpoints, then calls the callback if they changed.
+    void RestartAll(bool endpointsChanged = true);
     /// The one callback is called on the worker under the registry's lock: it must return at once and neither call
     /// this service nor make or destroy a device. Once this returns, the previous one is not running and never will.
     void SetDevicesChangedCallback(std::function<void()> callback);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace mivo {
@@ -8,6 +9,7 @@ namespace mivo {
 struct HotSwapDeviceInfo {
     std::wstring name;
     std::wstring id;
+    std::array<int, 2> reserved{};
 };
 
 /// Hears of changes of the endpoints, on the notification thread, which it must not hold up.

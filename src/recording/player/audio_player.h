@@ -37,6 +37,7 @@ struct CqAudioData {
     int channels;
     int sampleRate;
     std::int64_t frames = 0;
+    std::int64_t reserved = 0;
 };
 
 /// Plays a file of raw samples. A reader thread stays a few blocks ahead of the device. Positions are sample frames

@@ -107,16 +107,23 @@ TEST_F(TagRewrite, FailsOnEmptyTruncatedAndGarbageFiles) {
     std::ranges::generate(garbage, std::mt19937(7));
     for (const std::string extension : {".mp3", ".wav", ".au", ".ogg", ".flac", ".m4a", ".aac", ".wma", ".aiff"}) {
         const std::string whole = ReadFile(Make("whole" + extension, "-f lavfi -i anoisesrc=d=4 -movflags faststart"));
-        std::vector<std::string> contents = {"", garbage, whole.substr(0, 20)};
-        // The others, cut off, look like whole shorter files, as a recording does after a power failure.
-        if (extension != ".wav" && extension != ".ogg" && extension != ".aac" && extension != ".wma") {
-            contents.push_back(whole.substr(0, whole.size() / 2));
+        std::vector<std::string> contents = {"", garbage, whole.substr(0, 20), whole.substr(0, whole.size() / 2)};
+        // Only the duration tells of a cut in these two, and not to the byte.
+        if (extension != ".mp3" && extension != ".flac") {
+            contents.push_back(whole.substr(0, whole.size() - 3));
         }
         for (const std::string& content : contents) {
             WriteFile(dir / ("bad" + extension), content);
             EXPECT_LT(TryConvert(dir / ("bad" + extension), "out" + extension), 0) << extension << content.size();
         }
     }
+}
+
+TEST_F(TagRewrite, TellsACutRf64FileFromAWholeOne) {
+    const std::string whole = ReadFile(Make("whole.wav", "-f lavfi -i sine=d=0.2 -rf64 always"));
+    WriteFile(dir / "cut.wav", whole.substr(0, whole.size() - 2));
+    EXPECT_EQ(TryConvert(dir / "whole.wav", "out.wav"), 0);
+    EXPECT_EQ(TryConvert(dir / "cut.wav", "out.wav"), AVERROR_INVALIDDATA);
 }
 
 TEST_F(TagRewrite, FailsRatherThanReencode) {

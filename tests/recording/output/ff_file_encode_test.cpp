@@ -6,6 +6,8 @@
 #include <fstream>
 #include <utility>
 
+#include "foundation/text/encoding.h"
+#include "media/convert/converter.h"
 #include "support/sound_file.h"
 #include "support/temp_dir.h"
 
@@ -71,6 +73,27 @@ TEST_F(FileEncoder, SamplesThatAreNoNumbersDoNotSpoilTheFile) {
     const auto spoil = [](AVFrame& frame) { reinterpret_cast<float*>(frame.data[1])[7] = NAN; };
     EXPECT_EQ(EncodeSilence(folder.Wide(L"take.m4a"), 50, kFileComplete, spoil), 0);
     EXPECT_EQ(Peak(Decode(folder / "take.m4a")), 0);
+}
+
+TEST_F(FileEncoder, WhatAKilledProcessLeavesIsNotTakenForACutFile) {
+    for (const std::string extension : {".mp3", ".wav", ".au", ".ogg", ".flac", ".aac", ".wma", ".aiff"}) {
+        SCOPED_TRACE(extension);
+        const auto take = folder / ("take" + extension);
+        const auto left = folder / ("left" + extension);
+        const auto retagged = folder / ("retagged" + extension);
+        const bool takesLevel = extension == ".ogg" || extension == ".flac";
+        SetSettings({.sampleRate = 48000, .channels = 2, .bitRate = takesLevel ? 5 : 128000});
+        std::int64_t samples = 0;
+        const auto fill = [&](AVStream*, AVCodecContext*, AVFrame* frame) {
+            frame->pts = std::exchange(samples, samples + frame->nb_samples);
+            return frame->pts > 3 * 48000 && std::filesystem::copy_file(take, left) ? kFileComplete : kFrameFilled;
+        };
+        ASSERT_EQ(Encode(FromPath(take), fill), 0);
+
+        ASSERT_EQ(MCConverter().Convert(left, retagged, nullptr), 0);
+        EXPECT_GT(Decode(left).Seconds(), 1);
+        EXPECT_EQ(Decode(retagged).Frames(), Decode(left).Frames());
+    }
 }
 
 TEST_F(FileEncoder, WavBecomesRf64OnlyPast4GiB) {

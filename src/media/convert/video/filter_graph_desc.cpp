@@ -50,7 +50,10 @@ void MCFilterGraphDesc::AddNode(const Labels& nodeInputs, std::string_view filte
     char separator = '=';
     for (const auto& [key, value] : options) {
         text += std::exchange(separator, ':');
-        text += key.empty() ? value : key + '=' + value;
+        if (!key.empty()) {
+            text += key + '=';
+        }
+        text += value;
     }
     text += Bracketed(nodeOutputs) + ';';
 }

@@ -72,6 +72,7 @@ public:
 using LinkerPtr = std::unique_ptr<IAELinker>;
 using LinkerFfmpegPtr = std::unique_ptr<IAELinkerFfmpeg>;
 
+// NOLINTBEGIN(bugprone-reserved-identifier): the names by which the library is known to its callers.
 /// Makes an effect of an AEEffectType; null for an unknown type.
 EffectPtr __gnrEffect(int type);
 LinkerPtr __gnrLinker();
@@ -81,5 +82,6 @@ LinkerFfmpegPtr __gnrLinkerFfmpeg();
 void __releaseEffect(EffectPtr& effect);
 void __releaseLinker(LinkerPtr& linker);
 void __releaseLinker(LinkerFfmpegPtr& linker);
+// NOLINTEND(bugprone-reserved-identifier)
 
 } // namespace mivo::RAE

@@ -85,9 +85,11 @@ private:
 
 using ArgPtr = std::unique_ptr<IAEArg>;
 
+// NOLINTBEGIN(bugprone-reserved-identifier): the names by which the library is known to its callers.
 /// Makes an empty argument set.
 ArgPtr __gnrArg();
 /// Frees a set ahead of its owner.
 void __releaseArg(ArgPtr& args);
+// NOLINTEND(bugprone-reserved-identifier)
 
 } // namespace mivo::RAE

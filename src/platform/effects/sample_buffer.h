@@ -38,8 +38,6 @@ struct AEFormat {
     bool operator==(const AEFormat&) const = default;
 };
 
-AESmplFmt __FffmtToAefmt(AVSampleFormat format);
-AVSampleFormat __aefmtToFFfmt(AESmplFmt format);
 AEFormat FormatOf(const AVFrame& frame);
 
 /// Zero-filled planes for a fixed number of samples.
@@ -60,9 +58,14 @@ private:
 
 using SmplBufPtr = std::unique_ptr<SmplBuf>;
 
+// NOLINTBEGIN(bugprone-reserved-identifier): the names by which the library is known to its callers.
+AESmplFmt __FffmtToAefmt(AVSampleFormat format);
+AVSampleFormat __aefmtToFFfmt(AESmplFmt format);
+
 SmplBufPtr __newSmplBuf(int channels, int samples, AESmplFmt format);
 void __releaseSmplBuf(SmplBufPtr& buffer);
 void __CopySmplBuf(int channels, AESmplFmt format, int sourceOffset, int count, const std::uint8_t* const* source,
                    int destinationOffset, std::uint8_t* const* destination);
+// NOLINTEND(bugprone-reserved-identifier)
 
 } // namespace mivo::RAE

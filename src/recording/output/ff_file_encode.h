@@ -22,6 +22,7 @@ public:
     /// What is wanted. The encoder gets the nearest that it has.
     struct Settings {
         Tags tags;
+        Tags options = {};                          ///< Kept for the owner; the encoder reads none.
         int inputSampleFormat = AV_SAMPLE_FMT_NONE; ///< Of a raw input file.
         int sampleRate = 0;
         int channels = 0;

@@ -281,6 +281,12 @@ TEST_F(TimerTasks, TheEditorSaysWhyItRefusesATask) {
     EXPECT_TRUE(Create("past", 11h));
     EXPECT_TRUE(Create("overnight", 23h + 55min));
     EXPECT_FALSE(Create("after midnight", 2min));
+
+    // Nothing conflicts with a start in the year 1, but the scheduler won't have it.
+    Ui().Fill(kEditor, "edit_name", "ancient");
+    Desktop().Key("Tab 1");
+    Submit("ancient", 18h);
+    EXPECT_THAT(Dismiss(), HasSubstr("添加任务失败！"));
     EXPECT_TRUE(Shows("txt_name", {"first", "overnight", "past"}));
 }
 

@@ -48,7 +48,7 @@ void AlignSources(Commands& commands) {
         return;
     }
     const auto [earlier, later] =
-        std::ranges::minmax({beginnings.begin()->second, beginnings.rbegin()->second}, {}, &Beginning::time);
+        std::ranges::minmax(beginnings.begin()->second, beginnings.rbegin()->second, {}, &Beginning::time);
     const auto prependSilence = [&](const Beginning& beginning, double seconds) {
         const CqAudioFrame& first = *beginning.firstFrame;
         const int frames = static_cast<int>(std::lround(seconds * first.sampleRate));

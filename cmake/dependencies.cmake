@@ -2,7 +2,7 @@
 
 find_package(Threads REQUIRED)
 find_package(Boost REQUIRED COMPONENTS regex)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg DBus Test WebEngineWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg DBus Test Quick WebEngineWidgets)
 find_package(GTest REQUIRED)
 
 # Each gives the target PkgConfig::<name>.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <stop_token>
 
 namespace mivo {
 
@@ -12,6 +13,9 @@ struct CurlDeleter {
 };
 using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 using CurlListPtr = std::unique_ptr<curl_slist, CurlDeleter>;
+
+/// curl_easy_perform, but a stop request ends it at once, with CURLE_ABORTED_BY_CALLBACK. It keeps no connection.
+CURLcode PerformUntilStopped(CURL* handle, const std::stop_token& stop);
 
 /// libcurl's process-wide state. The request classes initialise it themselves and never undo that.
 class CCurlHttpGlobal {

@@ -43,7 +43,7 @@ bool CCurlHttpBase::perform() {
 
 bool CCurlHttpBase::transfer() {
     performing_ = true;
-    const CURLcode code = curl_easy_perform(curl_.get());
+    const CURLcode code = stop_.stop_possible() ? PerformUntilStopped(handle(), stop_) : curl_easy_perform(handle());
     const bool accepted = guarded(false, [&] { return checkResult(code); });
     succeeded_ = code == CURLE_OK ? accepted : fail(code);
     performing_ = false;

@@ -43,6 +43,8 @@ public:
     int getConnectTimeout() const { return connectTimeoutMs_; }
     void setTotalTimeout(int milliseconds) { totalTimeoutMs_ = milliseconds; }
     int getTotalTimeout() const { return totalTimeoutMs_; }
+    /// Lets another thread end a run at once, which then fails.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
     const char* getResponseData() const { return response_.c_str(); }
     std::size_t getResponseSize() const { return response_.size(); }
@@ -117,6 +119,7 @@ private:
     std::string caPath_;
     std::string response_;
     std::string proxy_;
+    std::stop_token stop_;
     std::atomic<bool> performing_ = false;
     std::atomic<bool> running_ = false;
     bool succeeded_ = false;

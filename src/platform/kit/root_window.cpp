@@ -67,6 +67,9 @@ bool SRootWindow::event(QEvent* event) {
     case QEvent::Resize:
         UpdateShape();
         ReportSize();
+        [[fallthrough]];
+    case QEvent::Move:
+        SendMessage(hostWnd_.GetHwnd(), {WM_WINDOWPOSCHANGED});
         break;
     case QEvent::WindowActivate: // The compositor may have come or gone.
         UpdateShape();

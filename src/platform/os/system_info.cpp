@@ -15,6 +15,8 @@
 
 #include "platform/os/file_io.h"
 
+#include "platform/os/file_io.h"
+
 namespace mivo::os {
 namespace {
 
@@ -24,6 +26,14 @@ struct RouteTable {
     std::size_t prefixColumn;
     std::size_t flagsColumn;
 };
+
+std::string ReadFirmwareTables() {
+    return ReadFile("/sys/firmware/dmi/tables/DMI").value_or("");
+}
+
+std::string MachineId() {
+    return ReadFile("/etc/machine-id").value_or("");
+}
 
 bool HasDefaultRouteIn(const RouteTable& table) {
     std::ifstream file(table.path);

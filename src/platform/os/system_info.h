@@ -16,6 +16,12 @@ std::string DistributionName();
 /// The same from a text in the format of os-release, whose values are bare or in either kind of quotes.
 std::string ParseDistributionName(const std::string& osRelease);
 
+/// The firmware's SMBIOS structures. Most systems let only root read them; then there are none.
+std::string ReadFirmwareTables();
+
+/// The installation's machine id, which must not leave the machine as it is; empty when there is none.
+std::string MachineId();
+
 /// Whether there is a default route. Sends nothing.
 bool HasDefaultRoute();
 

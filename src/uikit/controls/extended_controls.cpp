@@ -15,6 +15,8 @@
 #include "uikit/controls/stars_rating.h"
 #include "uikit/controls/tab_ctrl_ex.h"
 #include "uikit/controls/timer_wnd.h"
+#include "uikit/controls/wke_webkit.h"
+#include "uikit/controls/image_wnd_ex.h"
 
 namespace mivo::SOUI {
 
@@ -34,6 +36,8 @@ void RegisterExtendedControls(SApplication& application) {
     application.RegisterWindow<SDateTimePickerEx>("dateTimePickerEx");
     application.RegisterWindow<MySCalendarEx>("calendarex2");
     application.RegisterWindow<SStarsRating>("starsrating");
+    application.RegisterWindow<SWkeWebkit>("wkeWebkit");
+    application.RegisterWindow<SImageWndEx>("imgex");
 }
 
 } // namespace mivo::SOUI

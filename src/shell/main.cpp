@@ -6,6 +6,9 @@
 #include "foundation/files/data_paths.h"
 #include "foundation/files/known_folders.h"
 #include "foundation/system/catch_helper_dll.h"
+#include "online/service/dump_catch_upload.h"
+#include "online/service/srv_product.h"
+#include "online/service/usage_reporter.h"
 #include "platform/desktop/display.h"
 #include "platform/desktop/log_off_watcher.h"
 #include "platform/kit/application.h"
@@ -13,8 +16,10 @@
 #include "shell/desktop/alert_presenter.h"
 #include "shell/desktop/mini_dump.h"
 #include "shell/desktop/single_instance.h"
+#include "shell/desktop/startup_pipe.h"
 #include "shell/main_window/control_registry.h"
 #include "shell/main_window/dlg_main.h"
+#include "uikit/controls/wke_webkit.h"
 #include "uikit/windows/resource_loader.h"
 
 namespace mivo {
@@ -40,20 +45,35 @@ int RunRecorder(SOUI::SApplication& application, SingleInstance& instance) {
         SendMessage(mainWindow, {WM_INITDIALOG});
         instance.SetMainWindow(mainWindow);
         core.ApplyStartupSettings();
+        CUsageReporter::ReportStartup();
         window.CenterWindow();
         window.ShowWindow(SOUI::ShowCommand::kShowNormal);
         exitCode = application.Run();
     }
+    DeleteServiceConfig();
     CBllMain::DestroyInstance();
     return exitCode;
+}
+
+/// Runs in the crash watcher, which has had no windows so far.
+void ShowCrashAnswer(const std::wstring& caption, const std::wstring& text) {
+    if (desktop::ChooseDisplay()) {
+        SOUI::SApplication application(kWindowClass);
+        RegisterControls(application);
+        InstallProgramResources();
+        LoadTheme();
+        AlertPresenter::Show(caption, text);
+    }
 }
 
 int Run() {
     // Crash catching comes first: it forks a watcher, which must inherit no thread and no lock.
     SetupMiniDump(GetDataFolder(), crash::DumpType::FullMemory);
     const CCatchHelperDll crashCatcher;
+    CBLLDumpCatchUpload crashObserver(ShowCrashAnswer);
     if (IDumpCatchExport* library = crashCatcher.GetInterface()) {
         library->GetCatchMgr()->SetDumpWriter(WriteMiniDump);
+        library->GetCatchMgr()->SetObserver(&crashObserver);
     }
     // A closed pipe or a file-size limit is an error for the writer to handle, and must not kill a recording.
     std::signal(SIGPIPE, SIG_IGN);
@@ -65,6 +85,7 @@ int Run() {
     }
     SetCurrentDirToModule();
     SOUI::SApplication application(kWindowClass);
+    const SOUI::WebEngineGuard webEngine;
     RegisterControls(application);
     InstallProgramResources();
 
@@ -72,6 +93,7 @@ int Run() {
     if (instance.CheckSingleInstance()) {
         return EXIT_SUCCESS;
     }
+    CStartupPipe::GetInstance(); // Now, so that a client has time to connect before the first line.
     LoadTheme();
     return RunRecorder(application, instance);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "online/pages/notice.h"
+#include "online/pages/notices.h"
 #include "platform/kit/translator.h"
 
 namespace mivo {

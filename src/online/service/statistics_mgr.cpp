@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/data/base64_ex.h"
+#include "foundation/data/json_cpp_data.h"
 #include "foundation/text/encoding.h"
 #include "online/service/srv_product.h"
 
@@ -48,7 +49,8 @@ void CStatisticsMgr::UploadLogFile(const std::wstring& path, bool fillWindow) tr
     if (fillWindow && content["window"].asString().empty()) {
         content["window"] = "MainWnd";
     }
-    GetServiceConfig().SendStatistics(Utf8ToWide(log["log_type"].asString()), Utf8ToWide(WriteCompactJson(content)));
+    GetServiceConfig().SendStatistics(Utf8ToWide(log["log_type"].asString()),
+                                      Utf8ToWide(CJsonCppData::ValueToText(content, false)));
 } catch (const Json::Exception&) {
     // A document of another shape holds no event.
 }

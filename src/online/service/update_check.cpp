@@ -6,7 +6,7 @@
 #include "foundation/text/cmd_line_parse.h"
 #include "foundation/text/format.h"
 #include "foundation/text/numbers.h"
-#include "online/pages/notice.h"
+#include "online/pages/notices.h"
 #include "online/service/srv_product.h"
 #include "platform/desktop/launcher.h"
 #include "platform/kit/translator.h"

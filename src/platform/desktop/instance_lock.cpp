@@ -1,9 +1,7 @@
 #include "platform/desktop/instance_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -12,16 +10,13 @@ namespace mivo::desktop {
 
 InstanceLock::InstanceLock(const std::string& name)
     : socketName_(name + ".socket"),
-      lock_(openat(folder_.Descriptor(), (name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR)),
+      lock_(folder_.OpenLockFile(name)),
       socket_(socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
     if (flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0) {
         heldByAnother_ = errno == EWOULDBLOCK;
         return;
     }
-    // Whoever holds the lock owns the name, so a socket that is already there belongs to a copy that has ended.
-    unlinkat(folder_.Descriptor(), socketName_.c_str(), 0);
-    const sockaddr_un address = folder_.SocketAddress(socketName_);
-    if (bind(socket_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (!folder_.Bind(socket_, socketName_)) {
         socket_.Close();
     }
 }

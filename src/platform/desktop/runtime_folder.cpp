@@ -41,4 +41,15 @@ sockaddr_un RuntimeFolder::SocketAddress(std::string_view name) const {
     return address;
 }
 
+os::FileDescriptor RuntimeFolder::OpenLockFile(const std::string& name) const {
+    return os::FileDescriptor(
+        openat(Descriptor(), (name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+}
+
+bool RuntimeFolder::Bind(const os::FileDescriptor& socket, const std::string& name) const {
+    unlinkat(Descriptor(), name.c_str(), 0);
+    const sockaddr_un address = SocketAddress(name);
+    return bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
 } // namespace mivo::desktop

@@ -2,6 +2,7 @@
 
 #include <sys/un.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/os/file_descriptor.h"
@@ -19,6 +20,12 @@ public:
 
     /// The address of a socket in the folder, however long the folder's path is. Valid while this object lives.
     sockaddr_un SocketAddress(std::string_view name) const;
+
+    /// The file whose flock() stands for the name. It is created when it is missing.
+    os::FileDescriptor OpenLockFile(const std::string& name) const;
+
+    /// For the holder of the name's lock only, because it replaces a socket that an ended process has left behind.
+    bool Bind(const os::FileDescriptor& socket, const std::string& name) const;
 
 private:
     os::FileDescriptor folder_;

@@ -12,13 +12,13 @@ using Handled = std::optional<MessageResult>;
 
 inline constexpr MessageId WM_CREATE = 0x0001; ///< The kit's handler loads the layout; -1 refuses the window.
 inline constexpr MessageId WM_DESTROY = 0x0002;
-inline constexpr MessageId WM_SIZE = 0x0005;          ///< wParam: a SIZE_ constant.
+inline constexpr MessageId WM_SIZE = 0x0005;             ///< wParam: a SIZE_ constant.
 inline constexpr MessageId WM_WINDOWPOSCHANGED = 0x0047; ///< The window has moved or changed its size.
-inline constexpr MessageId WM_DISPLAYCHANGE = 0x007E; ///< The payload is the screen's new QSize.
-inline constexpr MessageId WM_INITDIALOG = 0x0110;    ///< Sent by DoModal; a plain host's creator sends it.
-inline constexpr MessageId WM_SYSCOMMAND = 0x0112;    ///< wParam: an SC_ constant.
-inline constexpr MessageId WM_LBUTTONDBLCLK = 0x0203; ///< Unless a control took the clicks.
-inline constexpr MessageId WM_RBUTTONUP = 0x0205;     ///< Unless a control took the click.
+inline constexpr MessageId WM_DISPLAYCHANGE = 0x007E;    ///< The payload is the screen's new QSize.
+inline constexpr MessageId WM_INITDIALOG = 0x0110;       ///< Sent by DoModal; a plain host's creator sends it.
+inline constexpr MessageId WM_SYSCOMMAND = 0x0112;       ///< wParam: an SC_ constant.
+inline constexpr MessageId WM_LBUTTONDBLCLK = 0x0203;    ///< Unless a control took the clicks.
+inline constexpr MessageId WM_RBUTTONUP = 0x0205;        ///< Unless a control took the click.
 
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;
 inline constexpr std::uintptr_t SIZE_MINIMIZED = 1;

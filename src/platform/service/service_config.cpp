@@ -98,9 +98,7 @@ public:
         return info.empty() ? GetInstalledVersion() : info;
     }
 
-    std::wstring GetBaseAddress(ServiceAddress which) const override {
-        return product_ ? addresses_.at(which) : L"";
-    }
+    std::wstring GetBaseAddress(ServiceAddress which) const override { return product_ ? addresses_.at(which) : L""; }
 
     bool IsAdAreaOn() const override { return adsOn_; }
     std::wstring GetStatisticsSwitch() const override { return statisticsSwitch_; }

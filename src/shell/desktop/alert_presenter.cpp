@@ -14,9 +14,7 @@ struct Alert {
 
 MessageResult ShowAlertDialog(const Message& message) {
     if (const auto* alert = message.PayloadAs<Alert>()) {
-        SOUI::SMyDlgTipChina(SOUI::Translate(alert->caption), SOUI::Translate(L"确定"), {})
-            .AddLine(SOUI::Translate(alert->text))
-            .DoModalAuto();
+        AlertPresenter::Show(alert->caption, alert->text);
     }
     return 0;
 }
@@ -27,6 +25,12 @@ AlertPresenter::AlertPresenter() : window_(ShowAlertDialog) {
     os::SetAlertHandler([window = window_.Handle()](const std::wstring& caption, const std::wstring& text) {
         PostMessage(window, {.id = WM_USER, .payload = Alert{caption, text}});
     });
+}
+
+void AlertPresenter::Show(const std::wstring& caption, const std::wstring& text) {
+    SOUI::SMyDlgTipChina(SOUI::Translate(caption), SOUI::Translate(L"确定"), {})
+        .AddLine(SOUI::Translate(text))
+        .DoModalAuto();
 }
 
 AlertPresenter::~AlertPresenter() {

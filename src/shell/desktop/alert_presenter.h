@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/messages/messages.h"
 
 namespace mivo {
@@ -9,6 +11,9 @@ class AlertPresenter {
 public:
     AlertPresenter();
     ~AlertPresenter();
+
+    /// Shows one at once, and returns when it has been closed. UI thread only.
+    static void Show(const std::wstring& caption, const std::wstring& text);
 
 private:
     MessageWindow window_;

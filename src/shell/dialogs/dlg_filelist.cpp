@@ -81,9 +81,13 @@ bool SDlgFilelist::RunRenameDialog(CRecordFileInfo& entry) {
     return SDlgOptionRename(entry).DoModal(GetHwnd()) == IDOK;
 }
 
-void SDlgFilelist::RunRecommendDialog() {}
+void SDlgFilelist::RunRecommendDialog() {
+    recommendations_.ShowDialog();
+}
 
-void SDlgFilelist::CloseRecommendDialog() {}
+void SDlgFilelist::CloseRecommendDialog() {
+    recommendations_.CloseDialog();
+}
 
 void SDlgFilelist::AttachAdapter() {
     Adapter().SetOwner(this);

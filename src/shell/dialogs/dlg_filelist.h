@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/files/filelist_view.h"
+#include "online/ads/bll_recommend.h"
 #include "uikit/windows/dlg_base_wnd.h"
 
 namespace mivo {
@@ -31,6 +32,7 @@ private:
     void OnGoRecord();
 
     WindowHandle mainWindow_ = WindowHandle::None;
+    CbllRecommend recommendations_;
 };
 
 } // namespace mivo

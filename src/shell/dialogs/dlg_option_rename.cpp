@@ -2,6 +2,7 @@
 
 #include "foundation/files/paths.h"
 #include "foundation/text/encoding.h"
+#include "online/service/usage_reporter.h"
 #include "platform/kit/edit.h"
 #include "platform/kit/translator.h"
 #include "platform/os/file_io.h"
@@ -45,6 +46,7 @@ void SDlgOptionRename::RenameFile() {
     }
     entry_.FilePath = path;
     entry_.FileName = GetFileNameOfPath(path);
+    CUsageReporter::ReportFileListAction(FileListAction::Rename);
     EndDialog(IDOK);
 }
 

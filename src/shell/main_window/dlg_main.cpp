@@ -6,6 +6,7 @@
 #include "foundation/tasks/main_thread_dispatcher.h"
 #include "foundation/text/format.h"
 #include "foundation/ui/window_helpers.h"
+#include "online/service/usage_reporter.h"
 #include "platform/kit/application.h"
 #include "platform/kit/slider_bar.h"
 #include "recording/devices/audio_dev_srv.h"
@@ -265,6 +266,8 @@ void SDlgMain::OnOutputCall(const IOutputCall::COutputCallInfo& info) {
 }
 
 void SDlgMain::OnRecordingEnded(const IOutputCall::COutputCallInfo& info) {
+    // Before an error is shown: another recording, or the exit, may come while it is.
+    CUsageReporter::ReportRecordResult(core_.GetRecorder().GetArgOutput(), core_.GetMoreSetting(), info);
     if (!core_.GetMoreSetting().showFlowOnDesktop && !IsRecording()) {
         ShowFlowWindow(false);
     }

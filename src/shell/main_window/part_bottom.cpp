@@ -2,7 +2,7 @@
 
 #include "foundation/text/encoding.h"
 #include "online/ads/copy_data_command.h"
-#include "online/pages/notice.h"
+#include "online/pages/notices.h"
 #include "online/pages/page_address.h"
 #include "online/service/srv_product.h"
 #include "online/service/update_check.h"

@@ -1,16 +1,42 @@
 #include "shell/main_window/part_caption.h"
 
+#include "features/core/bll_main.h"
 #include "features/settings/file_output_argument.h"
 #include "foundation/ui/mgr_modal_dlg.h"
+#include "online/pages/dlg_wke.h"
+#include "online/pages/notices.h"
+#include "online/service/srv_product.h"
+#include "online/service/update_check.h"
 #include "platform/kit/host_wnd.h"
 #include "platform/kit/menu.h"
 #include "resources/control_names.h"
 #include "resources/resource_index.h"
+#include "shell/desktop/startup_pipe.h"
 
 namespace mivo {
 namespace {
 
 constexpr int kMenuGap = 10;
+
+/// Arrives once the message loop runs.
+constexpr MessageId UM_STARTUP_CONTINUE = WM_USER + 130;
+constexpr MessageId UM_SILENT_CHECK = WM_USER + 161;
+
+void ReportStep(std::string_view state, int percent) {
+    CStartupPipe::GetInstance().WriteState(state);
+    CStartupPipe::GetInstance().WriteProgress(percent);
+}
+
+void EndAnimation() {
+    CStartupPipe::GetInstance().WriteProgress(100);
+    CStartupPipe::GetInstance().WriteExitAndWait();
+}
+
+void ShowAbout() {
+    SDlgWke dialog;
+    dialog.SetMode(SDlgWke::Mode::About);
+    dialog.DoModalAuto();
+}
 
 } // namespace
 
@@ -21,6 +47,78 @@ void SPartCaption::OnInit() {
     });
     FindChildByName(ControlName::text_title)->SetWindowText(kProductName);
     GetHost()->SetWindowText(kProductName);
+    StartService();
+}
+
+void SPartCaption::StartService() {
+    ReportStep("服务信息加载中...", 30);
+    const bool started = StartServiceConfig(GetHost()->GetHwnd());
+    ReportStep("用户信息加载中...", 60);
+    if (started) {
+        PostMessage(GetHost()->GetHwnd(), {UM_STARTUP_CONTINUE});
+    } else {
+        EndAnimation();
+    }
+}
+
+void SPartCaption::ContinueStartup() {
+    ReportStep("接口信息加载中...", 80);
+    EndAnimation();
+    silentCheckDue_ = true;
+    RunSilentCheckWhenAnswered();
+}
+
+MessageResult SPartCaption::OnHostMessage(const Message& message) {
+    if (message.id == UM_STARTUP_CONTINUE) {
+        ContinueStartup();
+    } else if (message.id == UM_SERVICE_ANSWERED) {
+        PostMessage(GetHost()->GetHwnd(), {UM_SILENT_CHECK}); // The bottom bar is to hear of it before the prompt.
+    } else if (message.id == UM_SILENT_CHECK) {
+        RunSilentCheckWhenAnswered();
+    }
+    return 0;
+}
+
+void SPartCaption::RunSilentCheckWhenAnswered() {
+    if (GetServiceConfig().IsAsking() || !std::exchange(silentCheckDue_, false)) {
+        return;
+    }
+    // A late answer must not break into a take, which a forced update would end. The update button remains.
+    if (!CBllMain::GetInstance().GetRecorder().IsState(RECORDER_RECORDING)) {
+        CheckForUpdate(false);
+    }
+}
+
+void SPartCaption::CheckForUpdate(bool interactive) {
+    if (std::exchange(checking_, true)) {
+        return;
+    }
+    if (RunUpdateCheck(kDesktopWindow, GetServiceConfig().GetBaseAddress(ServiceAddress::Web), interactive)) {
+        updaterStarted_ = true;
+        PostMessage(GetHost()->GetHwnd(), {WM_CLOSE});
+    }
+    checking_ = false;
+}
+
+void SPartCaption::OnCommand(int notifyCode, int id) {
+    if (notifyCode != 0) {
+        return;
+    }
+    const WindowHandle window = GetHost()->GetHwnd();
+    switch (id) {
+    case MENU_TUTORIAL:
+        OpenPageOrDefault(window, GetServiceConfig().GetValue(L"jcurl"), GetSitePageUrl(L"mivorec/jiaocheng"));
+        break;
+    case MENU_FEEDBACK:
+        OpenPageOrDefault(window, GetServiceConfig().GetValue(L"squrl"), GetSitePageUrl(L"community"));
+        break;
+    case MENU_CHECK_UPDATE:
+        CheckForUpdate(true);
+        break;
+    case MENU_ABOUT:
+        ShowAbout();
+        break;
+    }
 }
 
 void SPartCaption::ShowMainMenu(const SOUI::SWindow& button) const {

@@ -4,7 +4,10 @@
 
 namespace mivo {
 
-/// The main window's caption bar, with the title and the main menu.
+enum MainMenuCommand : int { MENU_TUTORIAL = 1, MENU_FEEDBACK = 3, MENU_CHECK_UPDATE = 4, MENU_ABOUT = 6 };
+
+/// The main window's caption bar, with the title and the main menu. It also carries the second half of the start: it
+/// starts the service, ends the start-up animation and checks for an update.
 class SPartCaption : public SOUI::ISCtrlPartHandler {
 public:
     using ISCtrlPartHandler::ISCtrlPartHandler;
@@ -13,13 +16,19 @@ public:
     bool IsUpdaterStarted() const { return updaterStarted_; }
 
     void OnInit() override;
-    void OnCommand(int /*notifyCode*/, int /*id*/) override {}
-    MessageResult OnHostMessage(const Message& /*message*/) override { return 0; }
+    void OnCommand(int notifyCode, int id) override;
+    MessageResult OnHostMessage(const Message& message) override;
     void OnCopyData(const Message& /*message*/) override {}
 
 private:
     void ShowMainMenu(const SOUI::SWindow& button) const;
+    void StartService();
+    void ContinueStartup();
+    void RunSilentCheckWhenAnswered();
+    void CheckForUpdate(bool interactive);
 
+    bool silentCheckDue_ = false;
+    bool checking_ = false;
     bool updaterStarted_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "resources/resource_index.h"
 #include "shell/desktop/dlg_flow.h"
 #include "shell/dialogs/dlg_filelist.h"
+#include "shell/main_window/part_bottom.h"
 #include "shell/main_window/part_caption.h"
 #include "shell/main_window/part_output_arg.h"
 #include "uikit/windows/tip_dialog.h"
@@ -130,10 +131,15 @@ void SViewMain::FindControls() {
 
 void SViewMain::InitParts() {
     auto* captionPart = FindChildByName2<SCtrlPart>(ControlName::part_caption);
+    auto* bottomPart = FindChildByName2<SCtrlPart>(ControlName::part_bottom);
     AddNotifyWnd(captionPart);
+    AddNotifyWnd(bottomPart);
     caption_ = std::make_unique<SPartCaption>(this, captionPart);
+    bottom_ = std::make_unique<SPartBottom>(this, bottomPart);
     captionPart->SetAttribute("src", ResourceIndex::LAYOUTGLOBAL::part_main_caption);
-    captionPart->SetHandler(caption_.get());
+    bottomPart->SetAttribute("src", ResourceIndex::LAYOUTGLOBAL::part_main_bottom);
+    captionPart->SetHandler(caption_.get()); // Starts the service, which the bottom part asks.
+    bottomPart->SetHandler(bottom_.get());
 }
 
 WindowHandle SViewMain::GetFlowWindowHandle() const {

@@ -18,6 +18,7 @@ struct CArgOutput;
 class SCtrlAudio;
 class SDlgFilelist;
 class SDlgFlow;
+class SPartBottom;
 class SPartCaption;
 class SPartOutputArg;
 
@@ -90,6 +91,7 @@ private:
     std::array<SOUI::SDlgBase*, 3> openDialogs_{}; ///< By DialogSlot.
     std::unique_ptr<SPartOutputArg> outputPanel_;
     std::unique_ptr<SPartCaption> caption_;
+    std::unique_ptr<SPartBottom> bottom_;
     desktop::GlobalHotKeys hotKeys_;
     SourceView mic_;
     SourceView speaker_;

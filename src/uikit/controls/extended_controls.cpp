@@ -8,6 +8,7 @@
 #include "uikit/controls/date_time_picker_ex.h"
 #include "uikit/controls/header_ctrl_ex.h"
 #include "uikit/controls/hot_key_ctrl_ex.h"
+#include "uikit/controls/image_wnd_ex.h"
 #include "uikit/controls/list_box_ex.h"
 #include "uikit/controls/list_view_ex.h"
 #include "uikit/controls/mc_list_view_ex.h"
@@ -16,7 +17,6 @@
 #include "uikit/controls/tab_ctrl_ex.h"
 #include "uikit/controls/timer_wnd.h"
 #include "uikit/controls/wke_webkit.h"
-#include "uikit/controls/image_wnd_ex.h"
 
 namespace mivo::SOUI {
 

@@ -208,9 +208,9 @@ void SWkeWebkit::UrlOverTimeCounterRun() {
 void SWkeWebkit::OnNotice(web::Notice notice) {
     using enum web::Notice;
     static const std::map<web::Notice, WkeNotifyCode> codes = {
-        {NewWindow, WkeNotifyCode::kNewView}, {Loaded, WkeNotifyCode::kLoaded},
-        {Failed, WkeNotifyCode::kFailed},     {RequestBegan, WkeNotifyCode::kUrlBegin},
-        {RequestEnded, WkeNotifyCode::kUrlEnd}, {Painted, WkeNotifyCode::kPainted},
+        {NewWindow, WkeNotifyCode::kNewView},    {Loaded, WkeNotifyCode::kLoaded},
+        {Failed, WkeNotifyCode::kFailed},        {RequestBegan, WkeNotifyCode::kUrlBegin},
+        {RequestEnded, WkeNotifyCode::kUrlEnd},  {Painted, WkeNotifyCode::kPainted},
         {UrlChanged, WkeNotifyCode::kUrlChanged}};
     if (notice != Loaded && notice != Failed) {
         FireNotify(codes.at(notice));

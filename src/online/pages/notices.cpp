@@ -1,4 +1,4 @@
-#include "online/pages/notice.h"
+#include "online/pages/notices.h"
 
 #include "online/service/srv_product.h"
 #include "platform/desktop/launcher.h"

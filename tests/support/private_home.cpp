@@ -1,5 +1,7 @@
 #include "support/private_home.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -23,6 +25,9 @@ PrivateHome::PrivateHome() {
     const std::string absent = root_ / "run/absent";
     setenv("PULSE_SERVER", ("unix:" + (root_ / "run/pulse.sock").string()).c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + absent).c_str(), 1);
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1); // The web engine has none for root.
+    }
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "http_proxy",
                                  "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
         unsetenv(variable);

@@ -27,14 +27,6 @@ struct RouteTable {
     std::size_t flagsColumn;
 };
 
-std::string ReadFirmwareTables() {
-    return ReadFile("/sys/firmware/dmi/tables/DMI").value_or("");
-}
-
-std::string MachineId() {
-    return ReadFile("/etc/machine-id").value_or("");
-}
-
 bool HasDefaultRouteIn(const RouteTable& table) {
     std::ifstream file(table.path);
     for (std::string line; std::getline(file, line);) {
@@ -81,6 +73,14 @@ std::string ParseDistributionName(const std::string& osRelease) {
         }
     }
     return name;
+}
+
+std::string ReadFirmwareTables() {
+    return ReadFile("/sys/firmware/dmi/tables/DMI").value_or("");
+}
+
+std::string MachineId() {
+    return ReadFile("/etc/machine-id").value_or("");
 }
 
 bool HasDefaultRoute() {

@@ -1,5 +1,6 @@
 #include "platform/web/module/page.h"
 
+#include <QColor>
 #include <QJsonDocument>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 
 namespace mivo::web {
 

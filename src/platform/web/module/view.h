@@ -12,7 +12,7 @@ namespace mivo::web {
 
 /// A view on Qt WebEngine. Notices and calls reach the listener from the event loop, never from inside the engine,
 /// so that it may do anything with the view.
-class View : public IView, private QWebEngineUrlRequestInterceptor {
+class View : public IView, public QWebEngineUrlRequestInterceptor {
 public:
     View(QWebEngineProfile& profile, QWidget& parent, IViewListener& listener);
     ~View() override;

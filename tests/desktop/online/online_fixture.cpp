@@ -2,6 +2,12 @@
 
 namespace mivo::test {
 
+void OnlineTest::TearDown() {
+    if (HasFailure()) {
+        std::cerr << ReadFile(DataFolder() / "crash.log");
+    }
+}
+
 void OnlineTest::Configure(Settings switches) {
     for (const char* key : {"Server", "WebUrl", "AdUrl", "CrashUrl"}) {
         switches.emplace(key, service_.Url());

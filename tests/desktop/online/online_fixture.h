@@ -19,6 +19,9 @@ class OnlineTest : public testing::Test, public ProgramRig {
 protected:
     using ProgramRig::ProgramRig;
 
+    /// Shows the report of a crash that has made the test fail.
+    void TearDown() override;
+
     /// Names the service as every address, and adds `switches`.
     void Configure(Settings switches = {});
     void Serve(const std::string& path, HttpResponse response);

@@ -93,7 +93,8 @@ private:
 
 /// Qt owns the result.
 QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
-    auto* window = dynamic_cast<SWindow*>(object);
+    // The web engine's inner objects are built without type information, so a cast of one would crash.
+    auto* window = object && object->isWidgetType() ? dynamic_cast<SWindow*>(object) : nullptr;
     return window ? new AccessibleWindow(window) : nullptr;
 }
 

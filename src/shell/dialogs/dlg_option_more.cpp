@@ -7,6 +7,7 @@
 #include "foundation/text/format.h"
 #include "foundation/text/numbers.h"
 #include "foundation/ui/dlg_file_sel.h"
+#include "online/service/usage_reporter.h"
 #include "platform/desktop/launcher.h"
 #include "platform/kit/edit.h"
 #include "platform/kit/hot_key_ctrl.h"
@@ -165,6 +166,7 @@ void SDlgOptionMore::OnInitDialog() {
 }
 
 void SDlgOptionMore::OnClose() {
+    CUsageReporter::ReportMoreOptions(preferences_, parameters_);
     EndDialog(IDCLOSE);
 }
 

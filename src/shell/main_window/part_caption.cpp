@@ -6,12 +6,12 @@
 #include "online/pages/dlg_wke.h"
 #include "online/pages/notices.h"
 #include "online/service/srv_product.h"
+#include "online/service/startup_pipe.h"
 #include "online/service/update_check.h"
 #include "platform/kit/host_wnd.h"
 #include "platform/kit/menu.h"
 #include "resources/control_names.h"
 #include "resources/resource_index.h"
-#include "shell/desktop/startup_pipe.h"
 
 namespace mivo {
 namespace {
@@ -51,9 +51,9 @@ void SPartCaption::OnInit() {
 }
 
 void SPartCaption::StartService() {
-    ReportStep("服务信息加载中...", 30);
+    ReportStep(CStartupPipe::kStateService, 30);
     const bool started = StartServiceConfig(GetHost()->GetHwnd());
-    ReportStep("用户信息加载中...", 60);
+    ReportStep(CStartupPipe::kStateUser, 60);
     if (started) {
         PostMessage(GetHost()->GetHwnd(), {UM_STARTUP_CONTINUE});
     } else {
@@ -62,7 +62,7 @@ void SPartCaption::StartService() {
 }
 
 void SPartCaption::ContinueStartup() {
-    ReportStep("接口信息加载中...", 80);
+    ReportStep(CStartupPipe::kStateInterfaces, 80);
     EndAnimation();
     silentCheckDue_ = true;
     RunSilentCheckWhenAnswered();

@@ -58,7 +58,7 @@ TEST_F(Pages, WithNothingConfiguredAFullRunOpensNoConnection) {
     ChooseFromMenu("关于我们");
     const Rect page = WaitForPage(750);
     EXPECT_TRUE(IsEngineLoaded());
-    ASSERT_TRUE(WaitUntil([&] { return Desktop().Pixel({page.x + 375, page.y + 64}) == 0xFF9623; })) << "the logo";
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().Pixel({page.x + 110, page.y + 300}) == 0xF6F7F9; })) << "a card";
     Desktop().Click({page.x + page.width - 22, page.y + 22});
     Ui().WaitUntilClosed(kWebDialog);
     Terminate();

@@ -84,8 +84,8 @@ TEST_F(Services, UsageEventsArriveWithTheirFields) {
 
     Ui().Click(kMainWindow, "btn_filelist");
     Ui().Click(kListWindow, "btn_rename");
-    Ui().Fill("dlg_option_rename", "edit_filename", "interview");
-    Ui().Click("dlg_option_rename", "btn_ok");
+    Ui().Fill("dlg_option_renameFile", "edit_filename", "interview");
+    Ui().Click("dlg_option_renameFile", "btn_ok");
     EXPECT_EQ(WaitForEvent(3, "1"), Parse(R"({"type": "click", "window": "RenameFileWindow", "button": "<重命名>icon",
         "ext_data": {"operate_rename": "1"}})"));
 }

@@ -35,6 +35,6 @@ private:
 void createWebEngine(const std::filesystem::path& storage, std::unique_ptr<mivo::web::IEngine>& engine) {
     // Drawn in software, a page is a widget like any other: it needs no graphics driver, can be clipped and dimmed,
     // and Qt doesn't have to rebuild the window that it appears in.
-    QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     engine = std::make_unique<mivo::web::Engine>(storage);
 }

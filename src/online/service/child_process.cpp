@@ -1,4 +1,4 @@
-#include "shell/desktop/child_process.h"
+#include "online/service/child_process.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

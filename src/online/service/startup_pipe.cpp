@@ -1,4 +1,4 @@
-#include "shell/desktop/startup_pipe.h"
+#include "online/service/startup_pipe.h"
 
 #include <algorithm>
 

@@ -2,14 +2,18 @@
 
 #include <string_view>
 
+#include "online/service/child_process.h"
 #include "platform/desktop/line_pipe.h"
-#include "shell/desktop/child_process.h"
 
 namespace mivo {
 
 /// Tells a start-up animation, which is another program, how far the start has come. UI thread only.
 class CStartupPipe {
 public:
+    static constexpr std::string_view kStateService = "服务信息加载中...";
+    static constexpr std::string_view kStateUser = "用户信息加载中...";
+    static constexpr std::string_view kStateInterfaces = "接口信息加载中...";
+
     /// The first call opens the pipe.
     static CStartupPipe& GetInstance();
 

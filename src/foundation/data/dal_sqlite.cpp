@@ -63,7 +63,11 @@ public:
     Statement& AddValues(const Row& row, const std::wstring& comparison, const wchar_t* joint) {
         const wchar_t* before = L"";
         for (const auto& [column, value] : row) {
-            sql_ += before + (comparison.empty() ? L"?" : column + L' ' + comparison + L" ?");
+            sql_ += before;
+            if (!comparison.empty()) {
+                sql_.append(column).append(L" ").append(comparison).append(L" ");
+            }
+            sql_ += L'?';
             values_.push_back(WideToUtf8(value));
             before = joint;
         }

@@ -77,7 +77,7 @@ std::string BuildQueryString(const QueryFields& fields, bool encode) {
         if (!query.empty()) {
             query += '&';
         }
-        query += encode ? UrlEncode(key, false) + '=' + UrlEncode(value, false) : key + '=' + value;
+        query.append(encode ? UrlEncode(key, false) : key).append("=").append(encode ? UrlEncode(value, false) : value);
     }
     return query;
 }

@@ -16,7 +16,7 @@ wchar_t WithCase(wchar_t character, int flag) {
         const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
         return utf8 ? utf8 : newlocale(LC_CTYPE_MASK, "C", nullptr);
     }();
-    const auto code = static_cast<wint_t>(character);
+    const auto code = std::char_traits<wchar_t>::to_int_type(character);
     return static_cast<wchar_t>(flag == kLowerCase ? towlower_l(code, unicode) : towupper_l(code, unicode));
 }
 

@@ -27,7 +27,7 @@ std::string WithoutParameters(const std::string& signature) {
 }
 
 std::string FunctionName(std::string_view symbol) {
-    const std::string name(symbol.substr(0, symbol.find('@')));
+    std::string name(symbol.substr(0, symbol.find('@')));
     if (!name.starts_with("_Z")) {
         return name;
     }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/kit/artwork.h"
+#include "platform/kit/buttons.h"
 #include "platform/kit/menu.h"
 #include "platform/os/file_io.h"
 #include "shell/main_window/control_registry.h"
@@ -36,15 +37,36 @@ protected:
 
     pugi::xml_document Load(std::string_view name) { return rig_.App().GetResources().LoadXml(name); }
 
+    /// A button that is only a picture has nothing but its tip to tell a screen reader.
+    static void ExpectPictureButtonsNamed(const SWindow& window, std::string_view layout) {
+        if (dynamic_cast<const SButton*>(&window) && window.GetStyle().skin && window.GetLayoutParams().minWidth == 0) {
+            EXPECT_FALSE(window.GetWindowText().empty() && window.GetToolTipText().empty())
+                << layout << ": " << window.GetName();
+        }
+        for (const SWindow* child : window.GetChildren()) {
+            ExpectPictureButtonsNamed(*child, layout);
+        }
+    }
+
     test::UiRig rig_;
 };
 
 TEST_F(ResourcesTest, EveryLayoutLoadsInEveryTheme) {
     const auto blank = rig_.AddResource("TEST:blank", "<host width='800' height='600'><root/></host>");
+    std::set<std::string, std::less<>> included;
+    for (const std::string_view name : Named("LAYOUT")) {
+        const pugi::xml_document layout = Load(name);
+        for (const pugi::xpath_node& source : layout.select_nodes("//include/@src")) {
+            included.insert(source.attribute().value());
+        }
+    }
     for (const wchar_t* theme : {L"panda", L"dark", L"default"}) {
         SetThemeName(theme);
         LoadTheme();
         for (const std::string_view name : Named("LAYOUT")) {
+            if (included.contains(name)) {
+                continue; // It may use the classes of the layouts that include it.
+            }
             const pugi::xml_document layout = Load(name);
             SDlgBaseWnd host(layout.child("include") ? blank : name);
             ASSERT_TRUE(host.Create()) << name;
@@ -54,6 +76,7 @@ TEST_F(ResourcesTest, EveryLayoutLoadsInEveryTheme) {
             for (const pugi::xpath_node& row : layout.select_nodes("//template")) {
                 host.GetRoot()->CreateChildren(row.node());
             }
+            ExpectPictureButtonsNamed(*host.GetRoot(), name);
             host.UpdateLayout();
             host.GetRoot()->grab();
             EXPECT_THAT(rig_.TakeProblems(), IsEmpty()) << name;

@@ -33,7 +33,7 @@ class CqHookWndProc {
 public:
     CqHookWndProc() = default;
     explicit CqHookWndProc(WindowHandle window) { AttachSelf(window); }
-    virtual ~CqHookWndProc() = default;
+    virtual ~CqHookWndProc() { Detach(); }
 
     /// 0, or -1 if there is no such window or this object is already attached.
     int Attach(WindowHandle window, WindowHook hook) { return subclass_.Hook(window, std::move(hook), {}); }
@@ -44,6 +44,8 @@ protected:
     virtual MessageResult OnHookWndProc(WindowHandle /*window*/, const Message& /*message*/) { return kHookPass; }
 
 private:
+    void Detach() { subclass_.Unhook(); }
+
     CWndSubclass subclass_;
 };
 

@@ -58,19 +58,10 @@ void SCheckBox::keyPressEvent(QKeyEvent* event) {
     event->key() == Qt::Key_Space ? SButton::keyPressEvent(event) : event->ignore();
 }
 
-SRadioBox::SRadioBox() {
-    BindAttribute("group", [this](std::string_view group) {
-        group_ = group;
-        SetCheck(IsChecked());
-        return true;
-    });
-}
-
 std::vector<SRadioBox*> SRadioBox::GetGroup() const {
     std::vector<SRadioBox*> group;
-    for (QWidget* widget : window()->findChildren<QWidget*>()) {
-        auto* radio = dynamic_cast<SRadioBox*>(widget);
-        if (radio && radio->group_ == group_ && (!group_.empty() || radio->GetParent() == GetParent())) {
+    for (SWindow* sibling : GetParent() ? GetParent()->GetChildren() : std::vector<SWindow*>()) {
+        if (auto* radio = dynamic_cast<SRadioBox*>(sibling)) {
             group.push_back(radio);
         }
     }

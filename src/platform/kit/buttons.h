@@ -13,9 +13,6 @@ public:
     void Click();
 };
 
-using SImageButton = SButton;
-using SLink = SButton;
-
 /// "check": its skin is the mark, left of the text. A click toggles it before EventCmd is fired.
 class SCheckBox : public SButton {
 protected:
@@ -29,11 +26,9 @@ private:
     int GetTextIndent() const;
 };
 
-/// "radio": checking it clears the others of its group: its siblings, or all radios with the same "group".
+/// "radio": checking it clears the others of its group, which are its siblings.
 class SRadioBox : public SCheckBox {
 public:
-    SRadioBox();
-
     void SetCheck(bool checked) override;
 
 protected:
@@ -42,8 +37,6 @@ protected:
 
 private:
     std::vector<SRadioBox*> GetGroup() const;
-
-    std::string group_;
 };
 
 } // namespace mivo::SOUI

@@ -15,8 +15,9 @@ constexpr int kItemsPerPage = 5;
 } // namespace
 
 // Until the layout has said which list it wants, a plain one stands in.
-SComboBox::SComboBox(std::string_view listClass, int dropHeight)
-    : list_(static_cast<SListBox*>(dropDown_.InsertChild(std::make_unique<SListBox>()))),
+SComboBox::SComboBox(std::string_view listClass, int dropHeight, DropDownFactory makeDropDown)
+    : dropDown_(makeDropDown(*this)),
+      list_(static_cast<SListBox*>(dropDown_->InsertChild(std::make_unique<SListBox>()))),
       listClass_(listClass),
       dropHeight_(dropHeight) {
     BindAttribute("dropDown", listOnly_);
@@ -36,8 +37,8 @@ bool SComboBox::CreateList(pugi::xml_node style) {
     if (!list) {
         return false;
     }
-    dropDown_.DetachChild(std::exchange(list_, list));
-    dropDown_.InsertChild(std::move(created));
+    dropDown_->DetachChild(std::exchange(list_, list));
+    dropDown_->InsertChild(std::move(created));
     pugi::xml_document attributes;
     attributes.append_copy(style).remove_attribute("wndclass");
     list->InitFromXml(attributes.first_child());
@@ -106,7 +107,7 @@ void SComboBox::FireEvent(EventArgs& event) {
 SDropDownWnd::Place SComboBox::GetDropDownPlace() const {
     const int full = list_->GetDesiredSize().height();
     const int height = GetCount() == 0 ? dropHeight_ : dropHeight_ > 0 ? std::min(dropHeight_, full) : full;
-    return dropDown_.FindPlace({width(), height});
+    return dropDown_->FindPlace({width(), height});
 }
 
 void SComboBox::DropDown() {
@@ -116,8 +117,7 @@ void SComboBox::DropDown() {
     EventCBDropdown opening;
     FireEvent(opening);
     if (const QRect place = GetDropDownPlace().rect; !place.isEmpty()) {
-        OnDropDown(dropDown_);
-        dropDown_.Open(place, std::chrono::milliseconds(fadeMilliseconds_));
+        dropDown_->Open(place, std::chrono::milliseconds(fadeMilliseconds_));
         list_->EnsureVisible(GetCurSel());
     }
 }

@@ -9,7 +9,7 @@ namespace mivo::SOUI {
 class SEdit;
 
 /// Another item is the current one, by the user's choice or by SetCurSel.
-struct EventCBSelChange : Event<19000> {
+struct EventCBSelChange : Event<19000, "on_combobox_sel_change"> {
     int curSel = -1;
 };
 
@@ -20,7 +20,7 @@ struct EventCBDropdown : Event<19001> {};
 /// "items" its first items. "dropHeight" limits the list; "dropDown" 0 puts an edit in place of the plain text.
 class SComboBox : public SWindow {
 public:
-    SComboBox() : SComboBox("listbox", kDefaultDropHeight) {}
+    SComboBox() : SComboBox("listbox", kDefaultDropHeight, MakeDropDown<SDropDownWnd>) {}
 
     int GetCount() const { return list_->GetCount(); }
     /// Appends when `index` is out of range, and returns the item's index. The current item stays current.
@@ -36,21 +36,26 @@ public:
     std::wstring GetWindowText() const override;
 
     void DropDown();
-    void CloseUp() { dropDown_.Close(); }
-    bool IsDropdown() const { return dropDown_.IsOpen(); }
+    void CloseUp() { dropDown_->Close(); }
+    bool IsDropdown() const { return dropDown_->IsOpen(); }
 
     bool CreateChildren(pugi::xml_node element) override;
     void UpdateChildrenPosition() override;
     void FireEvent(EventArgs& event) override;
 
 protected:
-    SComboBox(std::string_view listClass, int dropHeight);
+    using DropDownFactory = std::unique_ptr<SDropDownWnd> (*)(SWindow& owner);
+    template <class T>
+    static std::unique_ptr<SDropDownWnd> MakeDropDown(SWindow& owner) {
+        return std::make_unique<T>(owner);
+    }
+
+    SComboBox(std::string_view listClass, int dropHeight, DropDownFactory makeDropDown);
 
     const SListBox& GetList() const { return *list_; }
     bool HasEdit() const { return edit_ != nullptr; }
     virtual QRect GetTextRect() const;
     virtual SDropDownWnd::Place GetDropDownPlace() const;
-    virtual void OnDropDown(SDropDownWnd& /*window*/) {}
     /// The user has chosen in the open list.
     virtual void OnListSelChanged(const EventLBSelChanged& /*change*/) { OnSelChanged(); }
 
@@ -69,7 +74,7 @@ private:
     QRect GetButtonRect() const;
     void OnSelChanged();
 
-    SDropDownWnd dropDown_{*this};
+    std::unique_ptr<SDropDownWnd> dropDown_;
     SListBox* list_; ///< The drop-down's child.
     SEdit* edit_ = nullptr;
     std::string listClass_;

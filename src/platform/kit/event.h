@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <utility>
 
 namespace mivo::SOUI {
@@ -9,7 +10,7 @@ class SWindow;
 
 /// What a control tells its subscribers and its host.
 struct EventArgs {
-    explicit EventArgs(int eventId) : id(eventId) {}
+    EventArgs(int eventId, std::string_view eventName) : id(eventId), name(eventName) {}
 
     /// This event as an `E`, or null if it is another.
     template <class E>
@@ -18,19 +19,32 @@ struct EventArgs {
     }
 
     int id;
+    std::string_view name;     ///< Empty for an event that is known by its type only.
     SWindow* sender = nullptr; ///< Set by SWindow::FireEvent.
 };
 
-/// The base of each event type: `struct EventSliderPos : Event<17000> { int pos = 0; };`
-template <int Id>
+/// A string literal as a template argument.
+template <size_t Size>
+struct EventName {
+    constexpr EventName(const char (&literal)[Size]) {
+        for (size_t i = 0; i < Size; ++i) {
+            text[i] = literal[i];
+        }
+    }
+
+    char text[Size]{};
+};
+
+/// The base of each event type: `struct EventSliderPos : Event<17000, "on_slider_pos"> { int pos = 0; };`
+template <int Id, EventName Name = "">
 struct Event : EventArgs {
     static constexpr int kId = Id;
-    Event() : EventArgs(Id) {}
+    Event() : EventArgs(Id, Name.text) {}
 };
 
 /// A click, by mouse, keyboard or accelerator.
 struct EventCmd : Event<10000> {};
-struct EventLButtonUp : Event<8108> {};
+struct EventLButtonUp : Event<8108, "on_mouse_lbutton_up"> {};
 
 using EventHandler = std::function<void(EventArgs&)>;
 

@@ -7,7 +7,6 @@
 namespace mivo::SOUI {
 
 SItemPanel::SItemPanel(int viewType) : viewType_(viewType) {
-    BindAttribute("colorNormal", normalColor_);
     BindAttribute("colorHover", hoverColor_);
     BindAttribute("colorSelected", selectedColor_);
     for (const char* readByTheList : {"itemHeight", "defHeight"}) {
@@ -36,11 +35,10 @@ std::vector<QWidget*> SItemPanel::GetTabStops() const {
 }
 
 void SItemPanel::OnPaint(QPainter& painter) {
-    const QColor& color = IsChecked() && selectedColor_.isValid() ? selectedColor_
-                          : underMouse() && hoverColor_.isValid() ? hoverColor_
-                                                                  : normalColor_;
-    if (color.isValid()) {
-        painter.fillRect(rect(), color);
+    if (IsChecked() && selectedColor_.isValid()) {
+        painter.fillRect(rect(), selectedColor_);
+    } else if (underMouse() && hoverColor_.isValid()) {
+        painter.fillRect(rect(), hoverColor_);
     }
     SWindow::OnPaint(painter);
 }

@@ -6,7 +6,7 @@
 
 namespace mivo::SOUI {
 
-/// A row of a list view. It takes the attributes of the list's "template", among them "colorNormal", "colorHover" and
+/// A row of a list view. It takes the attributes of the list's "template", among them "colorHover" and
 /// "colorSelected", and is checked while it is selected.
 class SItemPanel : public SWindow {
 public:
@@ -26,7 +26,6 @@ private:
     void leaveEvent(QEvent*) override { update(); }
 
     int viewType_;
-    QColor normalColor_;
     QColor hoverColor_;
     QColor selectedColor_;
     std::vector<QPointer<QWidget>> tabStops_;

@@ -9,10 +9,8 @@ namespace mivo::SOUI {
 namespace {
 
 std::vector<SWindow*> Managed(std::vector<SWindow*> children) {
-    std::erase_if(children, [](const SWindow* child) {
-        const LayoutParams& params = child->GetLayoutParams();
-        return params.floating || (!child->IsVisible() && !params.keepsRoom);
-    });
+    std::erase_if(children,
+                  [](const SWindow* child) { return child->GetLayoutParams().floating || !child->IsVisible(); });
     return children;
 }
 

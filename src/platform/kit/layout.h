@@ -36,7 +36,6 @@ struct LayoutParams {
     std::vector<Anchor> pos; ///< None, left and top, or all four edges.
     QPointF offset;          ///< A shift in fractions of the window's own size.
     bool floating = false;   ///< Placed by code, not by the parent's layout.
-    bool keepsRoom = false;  ///< Takes its room even while hidden.
 };
 
 /// How a window places its children.

@@ -6,7 +6,7 @@
 namespace mivo::SOUI {
 
 /// The user has selected another item.
-struct EventLBSelChanged : Event<12001> {
+struct EventLBSelChanged : Event<12001, "on_listbox_sel_changed"> {
     int oldSel = -1;
     int newSel = -1;
 };

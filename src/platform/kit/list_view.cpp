@@ -9,6 +9,28 @@
 
 namespace mivo::SOUI {
 
+void SListViewDataSetObserver::OnChanged() {
+    list_.stale_ = true;
+    list_.UpdateChildrenPosition();
+    list_.update();
+}
+
+void SListViewDataSetObserver::OnInvalidated() {
+    list_.stale_ = true;
+    list_.RequestRelayout();
+    list_.update();
+}
+
+void SListViewDataSetObserver::OnItemChanged(int index) {
+    if (SItemPanel* row = list_.GetItemPanel(index)) {
+        list_.FillRow(*row, index);
+    }
+}
+
+void SListViewDataSetObserver::OnAdapterDestroyed() {
+    list_.SetAdapter(nullptr);
+}
+
 SListView::SListView() : viewport_(InsertChild(std::make_unique<SWindow>())) {
     BindAttribute("dividerSkin", dividerSkin_);
     BindAttribute("dividerSize", [this](std::string_view text) {
@@ -22,7 +44,7 @@ SListView::SListView() : viewport_(InsertChild(std::make_unique<SWindow>())) {
 
 SListView::~SListView() {
     if (adapter_) {
-        adapter_->UnregisterDataSetObserver(*this);
+        adapter_->UnregisterDataSetObserver(*observer_);
     }
 }
 
@@ -38,7 +60,7 @@ bool SListView::CreateChildren(pugi::xml_node element) {
 
 void SListView::SetAdapter(SAdapterBase* adapter) {
     if (adapter_) {
-        adapter_->UnregisterDataSetObserver(*this);
+        adapter_->UnregisterDataSetObserver(*observer_);
     }
     shown_.clear();
     recycled_.clear();
@@ -50,21 +72,9 @@ void SListView::SetAdapter(SAdapterBase* adapter) {
     adapter_ = adapter;
     if (adapter_) {
         adapter_->InitByTemplate(template_.first_child());
-        adapter_->RegisterDataSetObserver(*this);
+        adapter_->RegisterDataSetObserver(*observer_);
     }
-    OnChanged();
-}
-
-void SListView::OnChanged() {
-    stale_ = true;
-    UpdateChildrenPosition();
-    update();
-}
-
-void SListView::OnInvalidated() {
-    stale_ = true;
-    RequestRelayout();
-    update();
+    observer_->OnChanged();
 }
 
 void SListView::UpdateChildrenPosition() {

@@ -8,21 +8,38 @@
 namespace mivo::SOUI {
 
 /// A handler that sets `cancel` keeps the old selection.
-struct EventLVSelChanging : Event<15100> {
+struct EventLVSelChanging : Event<15100, "on_listview_select_changing"> {
     int oldSel = -1;
     int newSel = -1;
     bool cancel = false;
 };
 
-struct EventLVSelChanged : Event<15101> {
+struct EventLVSelChanged : Event<15101, "on_listview_select_changed"> {
     int oldSel = -1;
     int newSel = -1;
+};
+
+class SListView;
+
+/// Keeps a list's rows in step with its adapter.
+class SListViewDataSetObserver : public ILvDataSetObserver {
+public:
+    explicit SListViewDataSetObserver(SListView& list) : list_(list) {}
+    virtual ~SListViewDataSetObserver() = default;
+
+    void OnChanged() override;
+    void OnInvalidated() override;
+    void OnItemChanged(int index) override;
+    void OnAdapterDestroyed() override;
+
+private:
+    SListView& list_;
 };
 
 /// "listview": rows that an adapter builds from the child "template". Only the rows in view exist. They are
 /// "itemHeight" tall, or without that as tall as their content, for which "defHeight" is the estimate.
 /// Tab leads from the list through the controls of the current row.
-class SListView : public SPanel, private ILvDataSetObserver {
+class SListView : public SPanel {
 public:
     SListView();
     ~SListView() override;
@@ -57,6 +74,8 @@ public:
     void UpdateChildrenPosition() override;
 
 protected:
+    /// Only before there is an adapter.
+    void SetObserver(std::unique_ptr<SListViewDataSetObserver> observer) { observer_ = std::move(observer); }
     /// The parent of the rows.
     SWindow& GetViewport() const { return *viewport_; }
 
@@ -77,10 +96,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void OnChanged() override;
-    void OnInvalidated() override;
-    void OnItemChanged(int /*index*/) override { OnChanged(); }
-    void OnAdapterDestroyed() override { SetAdapter(nullptr); }
+    friend class SListViewDataSetObserver;
 
     void UpdateRows();
     SItemPanel& TakeRow(int viewType);
@@ -88,6 +104,7 @@ private:
     void RecycleRows(const std::function<bool(int index, const SItemPanel&)>& isSpare);
 
     SAdapterBase* adapter_ = nullptr;
+    std::unique_ptr<SListViewDataSetObserver> observer_ = std::make_unique<SListViewDataSetObserver>(*this);
     pugi::xml_document template_;
     SListViewItemLocator locator_;
     SWindow* viewport_;

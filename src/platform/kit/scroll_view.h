@@ -4,7 +4,7 @@
 
 namespace mivo::SOUI {
 
-struct EventScrollViewOriginChanged : Event<10100> {
+struct EventScrollViewOriginChanged : Event<10100, "on_scrollview_origin_changed"> {
     QPoint origin;
 };
 

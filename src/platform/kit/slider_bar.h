@@ -5,7 +5,7 @@
 namespace mivo::SOUI {
 
 /// The user has moved the slider.
-struct EventSliderPos : Event<17000> {
+struct EventSliderPos : Event<17000, "on_slider_pos"> {
     int pos = 0;
 };
 
@@ -19,7 +19,6 @@ public:
     void SlideTo(int value);
 
 protected:
-    bool IsThumbInRail() const { return thumbInRail_; }
     int GetThumbLength() const;
     /// The distance along the track at which the thumb starts.
     int GetThumbStart() const;

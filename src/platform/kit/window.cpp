@@ -192,6 +192,10 @@ QColor SWindow::GetTextColor(int frame) const {
     return palette().color(frame == kFrameDisabled ? QPalette::Disabled : QPalette::Active, QPalette::Text);
 }
 
+void SWindow::Subscribe(std::string eventName, EventHandler handler) {
+    subscribers_.push_back({.name = std::move(eventName), .handler = std::move(handler)});
+}
+
 void SWindow::FireEvent(EventArgs& event) {
     if (muted_ || destroyed_) {
         return;
@@ -200,8 +204,8 @@ void SWindow::FireEvent(EventArgs& event) {
         event.sender = this;
     }
     const QPointer<SWindow> alive(this);
-    for (auto subscribers = subscribers_; auto& [id, handler] : subscribers) {
-        if (id == event.id && event.sender == this) {
+    for (auto subscribers = subscribers_; auto& [id, name, handler] : subscribers) {
+        if ((name.empty() ? id == event.id : name == event.name) && event.sender == this) {
             handler(event);
         }
         if (!alive || destroyed_) {
@@ -425,7 +429,9 @@ void SWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     SetPushed(false);
-    if (rect().contains(event->position().toPoint())) {
+    // A dialog may have opened over the window since the button went down.
+    const SHostWnd* host = GetHost();
+    if (rect().contains(event->position().toPoint()) && (!host || host->IsWindowEnabled())) {
         OnClick();
     }
 }

@@ -50,7 +50,6 @@ public:
     ~SWindow() override;
 
     // Identity.
-    const std::string& GetClassName() const { return className_; }
     const std::string& GetName() const { return name_; }
     int GetID() const { return id_; }
     void SetID(int id) { id_ = id; }
@@ -124,8 +123,10 @@ public:
     /// `handler` takes an `E&` or nothing, and stays for the window's life.
     template <class E, class Handler>
     void Subscribe(Handler handler) {
-        subscribers_.emplace_back(E::kId, MakeEventHandler<E>(std::move(handler)));
+        subscribers_.push_back({.id = E::kId, .handler = MakeEventHandler<E>(std::move(handler))});
     }
+    /// The same by the event's name.
+    void Subscribe(std::string eventName, EventHandler handler);
     /// Tells the subscribers, then the owner or else the host. A handler may destroy this window.
     virtual void FireEvent(EventArgs& event);
     void FireCommand();
@@ -220,6 +221,12 @@ private:
     friend class SHostWnd;
     struct BaseAttributes;
 
+    struct Subscriber {
+        int id = 0;
+        std::string name; ///< Counts in place of the id, unless it is empty.
+        EventHandler handler;
+    };
+
     bool ApplyClasses(std::string_view names);
     void ApplyAttributes(pugi::xml_node element);
     SWindow* FindChild(const std::function<bool(const SWindow&)>& matches, int depth) const;
@@ -245,7 +252,7 @@ private:
     SWindow* owner_ = nullptr;
     std::vector<std::unique_ptr<SWindow>> children_;
     std::map<std::string, std::function<bool(std::string_view)>, std::less<>> attributes_;
-    std::vector<std::pair<int, EventHandler>> subscribers_;
+    std::vector<Subscriber> subscribers_;
     std::map<int, int> timers_; ///< Qt's timer ids by ours.
 
     bool visible_ = true;

@@ -6,7 +6,7 @@
 
 namespace mivo::SOUI {
 
-struct EventCalendarExChanged : Event<20002> {
+struct EventCalendarExChanged : Event<20002, "on_calendarex_changed"> {
     // Causes other than a cell, 0 to 41.
     static constexpr int kByProgram = -1;
     static constexpr int kPreviousMonth = -10;

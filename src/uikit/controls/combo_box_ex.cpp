@@ -6,8 +6,24 @@
 #include "uikit/windows/mgr_tooltip.h"
 
 namespace mivo::SOUI {
+namespace {
 
-SComboBoxEx::SComboBoxEx() : SComboBox("listboxEx", kWrapContent) {
+/// The drop-down that shows the items' tips in the program's own tooltip.
+class SDropDownWndEx_ComboBox : public SDropDownWnd {
+public:
+    using SDropDownWnd::SDropDownWnd;
+
+private:
+    void showEvent(QShowEvent* /*event*/) override {
+        if (static_cast<const SComboBoxEx*>(parentWidget())->HasOwnToolTip()) {
+            SetToolTip(std::make_unique<SMgrTooltip>());
+        }
+    }
+};
+
+} // namespace
+
+SComboBoxEx::SComboBoxEx() : SComboBox("listboxEx", kWrapContent, MakeDropDown<SDropDownWndEx_ComboBox>) {
     BindAttribute("cusToolTip", ownToolTip_);
     BindAttribute("dropDwonOffsetX", dropOffset_.rx());
     BindAttribute("dropDwonOffsetY", dropOffset_.ry());
@@ -36,12 +52,6 @@ SDropDownWnd::Place SComboBoxEx::GetDropDownPlace() const {
     const QMargins& border = GetList().GetStyle().margin;
     rect.adjust(-border.left(), 0, border.right(), 0);
     return {rect.translated(dropOffset_.x(), below ? dropOffset_.y() : -dropOffset_.y()), below};
-}
-
-void SComboBoxEx::OnDropDown(SDropDownWnd& window) {
-    if (ownToolTip_) {
-        window.SetToolTip(std::make_unique<SMgrTooltip>());
-    }
 }
 
 void SComboBoxEx::OnListSelChanged(const EventLBSelChanged& change) {

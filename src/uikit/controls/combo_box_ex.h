@@ -5,7 +5,7 @@
 namespace mivo::SOUI {
 
 /// The user has chosen in the open list. It follows EventCBSelChange.
-struct EventCBSelChanging : Event<10001010> {
+struct EventCBSelChanging : Event<10001010, "on_combobox_sel_changing"> {
     int oldSel = -1;
     int newSel = -1;
 };
@@ -16,10 +16,11 @@ class SComboBoxEx : public SComboBox {
 public:
     SComboBoxEx();
 
+    bool HasOwnToolTip() const { return ownToolTip_; }
+
 protected:
     QRect GetTextRect() const override;
     SDropDownWnd::Place GetDropDownPlace() const override;
-    void OnDropDown(SDropDownWnd& window) override;
     void OnListSelChanged(const EventLBSelChanged& change) override;
     void OnPaint(QPainter& painter) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -5,7 +5,7 @@
 
 namespace mivo::SOUI {
 
-struct SEvtEditStateChanged : Event<10000011> {
+struct SEvtEditStateChanged : Event<10000011, "on_richedit_edit_end"> {
     bool editing = false;
 };
 

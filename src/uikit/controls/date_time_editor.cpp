@@ -67,12 +67,16 @@ void DateTimeEditor::TypeDigit(int digit) {
         return;
     }
     const auto [member, lowest, highest] = FieldOf(part_, value_);
+    if (part_ == DatePart::kYear) {
+        // The years on the way to a leap year must not cost the 29th of February.
+        value_.day = dayBeforeTyping_ = typed_ == 0 ? value_.day : dayBeforeTyping_;
+    }
     const int appended = typed_ * 10 + digit;
     typed_ = appended > highest ? digit : appended;
     if (typed_ >= lowest) {
         value_.*member = typed_;
-        Normalize();
     }
+    Normalize();
 }
 
 std::wstring DateTimeEditor::PartText(DatePart part) const {

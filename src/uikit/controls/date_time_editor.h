@@ -35,6 +35,7 @@ private:
     DateTime value_ = LocalNow();
     DatePart part_ = DatePart::kNone;
     int typed_ = 0;
+    int dayBeforeTyping_ = 1;
 };
 
 } // namespace mivo::SOUI

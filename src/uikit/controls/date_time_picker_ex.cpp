@@ -32,6 +32,7 @@ DatePart operator+(DatePart part, int steps) {
 
 SDateTimePickerEx::SDateTimePickerEx() {
     BindAttribute("btnSkin", buttonSkin_);
+    BindAttribute("btnHoverSkin", hoverFrameSkin_);
     BindAttribute("timeEnable", showsTime_);
     BindAttribute("dropWidth", dropWidth_);
     Style().margin = {1, 1, 1, 1};
@@ -95,6 +96,9 @@ void SDateTimePickerEx::OnPaint(QPainter& painter) {
     PaintBackground(painter);
     for (DatePart part = DatePart::kYear; part <= GetLastPart(); part = part + 1) {
         DrawPart(painter, part);
+    }
+    if (hoverFrameSkin_ && buttonHovered_ && !IsDropdown()) {
+        hoverFrameSkin_->Draw(painter, GetButtonRect().adjusted(-1, -1, 1, 1));
     }
     if (buttonSkin_) {
         const int idle = buttonHovered_ ? kFrameHover : kFrameNormal;

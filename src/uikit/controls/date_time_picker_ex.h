@@ -9,13 +9,13 @@ namespace mivo::SOUI {
 class MySCalendarEx;
 
 /// The user has chosen a day in the calendar. Keys and the wheel change the value without an event.
-struct EventDateTimeChanged : Event<20003> {
+struct EventDateTimeChanged : Event<20003, "on_datetime_changed"> {
     DateTime value;
 };
 
 /// "dateTimePickerEx": a date and, with "timeEnable", a time, whose parts the user steps or types. Its button
-/// ("btnSkin") opens a calendar "dropWidth" wide. The children "calstyle" and "dropdownStyle" hold the attributes of
-/// the calendar and of its window.
+/// ("btnSkin", framed by "btnHoverSkin" under the pointer) opens a calendar "dropWidth" wide. The children "calstyle"
+/// and "dropdownStyle" hold the attributes of the calendar and of its window.
 class SDateTimePickerEx : public SWindow {
 public:
     SDateTimePickerEx();
@@ -58,6 +58,7 @@ private:
     MySCalendarEx* calendar_ = nullptr; ///< The drop-down's child.
     WheelNotches wheel_;
     SkinPtr buttonSkin_;
+    SkinPtr hoverFrameSkin_;
     int dropWidth_ = 220;
     bool showsTime_ = true;
     bool buttonHovered_ = false;

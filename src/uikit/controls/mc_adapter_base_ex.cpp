@@ -5,6 +5,7 @@
 namespace mivo::SOUI {
 
 void SMcAdapterBaseEx::ToggleSelect(int index) {
+    std::erase(selection_, -1); // "No row" must not be moved along with real ones.
     if (std::erase(selection_, index) == 0) {
         selection_.push_back(index);
     }
@@ -12,7 +13,7 @@ void SMcAdapterBaseEx::ToggleSelect(int index) {
 
 void SMcAdapterBaseEx::SelectRangeFromLast(int index) {
     if (!selection_.empty()) {
-        SelectRange(selection_.back(), index);
+        SelectRange(selection_.back() == -1 ? 0 : selection_.back(), index);
     }
 }
 

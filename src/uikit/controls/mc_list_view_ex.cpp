@@ -1,8 +1,20 @@
 #include "uikit/controls/mc_list_view_ex.h"
 
 namespace mivo::SOUI {
+namespace {
+
+/// Refreshes the whole list for a single item too, since the adapter's selection may have changed with it.
+class SMCListViewDataSetObserverEx : public SListViewDataSetObserver {
+public:
+    using SListViewDataSetObserver::SListViewDataSetObserver;
+
+    void OnItemChanged(int /*index*/) override { OnChanged(); }
+};
+
+} // namespace
 
 SMCListViewEx::SMCListViewEx() {
+    SetObserver(std::make_unique<SMCListViewDataSetObserverEx>(*this));
     RowSelector::Options& options = selector_.GetOptions();
     BindAttribute("canSwapItem", options.canDragRows);
     BindAttribute("colorSwapLine", options.dropLineColor);

@@ -86,7 +86,11 @@ bool RowSelector::OnPress(const QMouseEvent& event) {
         Begin(Gesture::kBand);
         list_.SetSel(row, true);
         // A handler may have kept the selection as it was.
-        list_.GetSel() == row&& list_.GetAdapter() ? list_.GetAdapter()->SetAnchor(row) : Begin(Gesture::kClick);
+        if (list_.GetSel() == row && list_.GetAdapter()) {
+            list_.GetAdapter()->SetAnchor(row);
+        } else {
+            Begin(Gesture::kClick);
+        }
     }
     return false;
 }

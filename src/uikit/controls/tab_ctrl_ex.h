@@ -6,19 +6,19 @@
 namespace mivo::SOUI {
 
 /// A handler that sets `cancel` keeps the current tab.
-struct EventTabSelChanging : Event<11000> {
+struct EventTabSelChanging : Event<11000, "on_tab_sel_changing"> {
     int oldSel = -1;
     int newSel = -1;
     bool cancel = false;
 };
-struct EventTabSelChanged : Event<11001> {
+struct EventTabSelChanged : Event<11001, "on_tab_sel_changed"> {
     int oldSel = -1;
     int newSel = -1;
 };
-struct EventTabItemHover : Event<11002> {
+struct EventTabItemHover : Event<11002, "on_tab_item_hover"> {
     int index = -1;
 };
-struct EventTabItemLeave : Event<11003> {
+struct EventTabItemLeave : Event<11003, "on_tab_item_leave"> {
     int index = -1;
 };
 

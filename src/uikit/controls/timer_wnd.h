@@ -8,11 +8,11 @@
 namespace mivo::SOUI {
 
 /// Another whole second has passed.
-struct EventTwTiming : Event<10030001> {
+struct EventTwTiming : Event<10030001, "on_event_tw_timing"> {
     int seconds = 0;
 };
-struct EventAnimateStart : Event<22100> {};
-struct EventAnimateStop : Event<22101> {};
+struct EventAnimateStart : Event<22100, "on_animate_start"> {};
+struct EventAnimateStop : Event<22101, "EVT_ANI_STOP"> {};
 
 /// "timerWnd": counts elapsed time and shows it as "01 : 02 : 05", or without "space" as "01:02:05". With "autoStart"
 /// it starts when it is first shown. It looks at the clock four times in "speed" milliseconds.

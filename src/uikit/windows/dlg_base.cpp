@@ -31,9 +31,11 @@ QRect GetShadowRect(const SHostWnd& owner, const ShadowInfo& info) {
 
 int SDlgBase::DoModal(WindowHandle owner) {
     CMgrModalDlg& stack = CMgrModalDlg::GetInstance();
+    SHostWnd* const covered = FromHandle(owner);
+    const bool ownerWasEnabled = covered && covered->IsWindowEnabled(); // Not under an earlier dialog.
     stack.PushDlg(this);
-    if (SHostWnd* ownerHost = FromHandle(owner); ownerHost && wantsMask_) {
-        ShowMask(*ownerHost);
+    if (covered && wantsMask_) {
+        ShowMask(*covered);
     }
 
     modal_ = true;
@@ -41,11 +43,10 @@ int SDlgBase::DoModal(WindowHandle owner) {
     modal_ = false;
     stack.PopDlg(this); // EndDialog hasn't, if the window couldn't be made or the application quit.
 
-    if (std::exchange(mask_, nullptr)) {
-        if (SHostWnd* ownerHost = FromHandle(owner)) {
-            ownerHost->EnableWindow(true);
-            ownerHost->SetForegroundWindow();
-        }
+    const bool wasMasked = std::exchange(mask_, nullptr) != nullptr;
+    if (SHostWnd* ownerHost = FromHandle(owner); ownerHost && wasMasked && ownerWasEnabled) {
+        ownerHost->EnableWindow(true);
+        ownerHost->SetForegroundWindow();
     }
     if (!stack.IsEmpty()) {
         stack.EnableOwners(false); // Another dialog is still open.

@@ -6,13 +6,17 @@ namespace mivo::SOUI {
 
 Handled SDlgBaseWnd::ProcessMessage(const Message& message) {
     if (message.id == UM_MAIN_THREAD_TASK) {
-        CMainThreadDispatcher::Instance().OnMessage(GetHwnd(), message);
-        return 0;
+        return OnMainThreadTask(message);
     }
     if (message.id == WM_INITDIALOG) {
         CMainThreadDispatcher::Instance().FlushPending();
     }
     return SHostServices::ProcessMessage(message);
+}
+
+Handled SDlgBaseWnd::OnMainThreadTask(const Message& message) {
+    CMainThreadDispatcher::Instance().OnMessage(GetHwnd(), message);
+    return 0;
 }
 
 } // namespace mivo::SOUI

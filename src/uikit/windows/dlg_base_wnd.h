@@ -12,6 +12,9 @@ public:
 
 protected:
     Handled ProcessMessage(const Message& message) override;
+
+private:
+    Handled OnMainThreadTask(const Message& message);
 };
 
 } // namespace mivo::SOUI

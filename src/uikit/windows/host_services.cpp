@@ -33,27 +33,44 @@ bool SHostServices<Host>::InitFromXml(pugi::xml_node layout) {
 
 template <class Host>
 Handled SHostServices<Host>::ProcessMessage(const Message& message) {
-    const MessageId id = message.id;
-    if (id == WM_CREATE) {
-        const Handled created = Host::ProcessMessage(message);
-        if (ownTooltip_) {
-            this->SetToolTip(std::make_unique<SMgrTooltip>());
-        }
-        return created;
-    }
-    if (id == WM_DESTROY) {
+    switch (message.id) {
+    case WM_CREATE:
+        return OnCreate(message);
+    case WM_DESTROY:
         RemoveAllNotifyWnd();
-    } else if (id == WM_DISPLAYCHANGE) {
-        if (const auto* screen = message.PayloadAs<QSize>()) {
-            GrowToMinSize(*screen);
-        }
-        return 0;
-    } else if (id == WM_COPYDATA || id == WM_COMMAND || id == WM_TIMER || id >= WM_USER) {
-        if (const Handled handled = BroadcastToNotifyWnds(message)) {
-            return handled;
-        }
+        return Host::ProcessMessage(message);
+    case WM_DISPLAYCHANGE:
+        return OnDisplayChange(message);
+    case WM_COPYDATA:
+    case WM_COMMAND:
+    case WM_TIMER:
+        return OnUserMessage(message);
+    default:
+        return message.id >= WM_USER ? OnUserMessage(message) : Host::ProcessMessage(message);
     }
-    return Host::ProcessMessage(message);
+}
+
+template <class Host>
+Handled SHostServices<Host>::OnCreate(const Message& message) {
+    const Handled created = Host::ProcessMessage(message);
+    if (ownTooltip_) {
+        this->SetToolTip(std::make_unique<SMgrTooltip>());
+    }
+    return created;
+}
+
+template <class Host>
+Handled SHostServices<Host>::OnDisplayChange(const Message& message) {
+    if (const auto* screen = message.PayloadAs<QSize>()) {
+        GrowToMinSize(*screen);
+    }
+    return 0;
+}
+
+template <class Host>
+Handled SHostServices<Host>::OnUserMessage(const Message& message) {
+    const Handled handled = BroadcastToNotifyWnds(message);
+    return handled ? handled : Host::ProcessMessage(message);
 }
 
 template <class Host>

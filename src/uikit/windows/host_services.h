@@ -27,6 +27,10 @@ protected:
     void DisableOwnTooltip() { ownTooltip_ = false; }
 
 private:
+    Handled OnCreate(const Message& message);
+    Handled OnDisplayChange(const Message& message);
+    /// Also takes WM_COPYDATA, WM_COMMAND and WM_TIMER, which go the same way.
+    Handled OnUserMessage(const Message& message);
     Handled BroadcastToNotifyWnds(const Message& message);
     void GrowToMinSize(QSize screen);
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include "foundation/ui/control_helpers.h"
 #include "foundation/ui/dlg_file_sel.h"
@@ -92,6 +94,27 @@ TEST(ControlHelpersTest, WorkOnEditsComboBoxesAndLists) {
         EXPECT_TRUE(EnsureListItemVisible(list, index, true, alignTop));
         EXPECT_EQ(list->GetScrollPos(Qt::Vertical), position);
     }
+}
+
+TEST(ControlHelpersTest, ADropTargetGetsWhatIsDroppedOnAnyDescendant) {
+    struct Target final : IDropTarget {
+        void OnDragOver(QDropEvent& event) override { event.accept(); }
+        void OnDrop(QDropEvent& event) override { dropped = event.mimeData()->text(); }
+        QString dropped;
+    } target;
+    test::UiRig rig;
+    SHostWnd host(rig.AddResource("LAYOUT:test", kLayout));
+    host.Create();
+    EXPECT_TRUE(RegisterDropTargetTree(*host.GetRoot(), target));
+    EXPECT_FALSE(RegisterDropTargetTree(*host.GetRoot(), target));
+
+    QMimeData data;
+    data.setText("take");
+    QDragEnterEvent enter({1, 1}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent drop({1, 1}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(host.FindChildByName("text"), &enter);
+    QApplication::sendEvent(host.FindChildByName("text"), &drop);
+    EXPECT_EQ(target.dropped.toStdString(), "take");
 }
 
 TEST(WindowHelpersTest, FindRestoreAndCentre) {

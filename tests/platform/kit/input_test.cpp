@@ -80,6 +80,15 @@ TEST_F(InputTest, ButtonsWorkByMouse) {
     EXPECT_FALSE(Named("first").IsChecked());
 }
 
+TEST_F(InputTest, AButtonThatIsHeldWhileItsWindowIsDisabledDoesNotAct) {
+    screen_.Press(rig_.RectOf(Named("button")).Centre());
+    ASSERT_TRUE(rig_.PumpUntil([&] { return Named("button").GetStateFrame() == kFramePushed; }));
+    host_.EnableWindow(false);
+    screen_.Release();
+    ASSERT_TRUE(rig_.PumpUntil([&] { return Named("button").GetStateFrame() != kFramePushed; }));
+    EXPECT_THAT(host_.log, ElementsAre());
+}
+
 TEST_F(InputTest, ButtonsWorkByKeyboard) {
     // Enter is the default button's unless another button has the focus.
     screen_.Key("F3 KP_Enter Tab Tab Return Tab space Return Tab Down");

@@ -34,7 +34,7 @@ TEST_F(LayoutTest, PlacesChildren) {
         {"layout='hbox' gravity='center'", "width='0' weight='1'", "size='0,20' weight='2'", "width='20'",
          "60,40 120x20"},
         {"layout='hbox' justify='right'", "size='50,1' visible='0'", "size='30,10'", "width='20'", "150,0 30x10"},
-        {"layout='vbox'", "size='1,50' visible='0' display='1'", "size='-2,-2'", "height='10'", "0,50 200x40"},
+        {"layout='vbox'", "size='1,50'", "size='-2,-2'", "height='10'", "0,50 200x40"},
         {"layout='vbox' gravity='center'", "", "size='30,10' layout_gravity='right'", "", "170,0 30x10"},
         {"layout='vbox'", "height='300'", "size='-2,-2' maxWidth='50'", "", "0,300 50x0"},
         {"padding='10'", "", "pos='5,5,-5,-0'", "", "15,15 170x75"},

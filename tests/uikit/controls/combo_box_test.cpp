@@ -87,6 +87,17 @@ TEST_F(Combo, AHandlerMayRefillTheOpenList) {
     EXPECT_EQ(combo.GetWindowText(), L"only");
 }
 
+TEST_F(Combo, AnItemOfTheOpenListShowsItsTextAsATip) {
+    auto& combo = ShowCombo("<comboboxEx/>");
+    rig_.Click(combo);
+    const Point item = ItemOf(Dropped(combo), "item 1");
+    const SHostWnd& tip = *SHostWnd::GetAll().back();
+    screen_.MoveMouse(item);
+    AWAIT(tip.IsWindowVisible(), true);
+    EXPECT_EQ(tip.FindChildByName("txt_tip")->GetWindowText(), L"item 1");
+    EXPECT_TRUE(combo.IsDropdown());
+}
+
 TEST_F(Combo, TheWheelCountsOnlyWhenAllowed) {
     auto& combo = ShowCombo(
         R"(<comboboxEx/><comboboxEx name="wheeled" canWheel="1"><items><item text="a"/><item text="b"/></items></comboboxEx>)");

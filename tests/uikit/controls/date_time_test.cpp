@@ -48,6 +48,16 @@ TEST(DateTimeEditor, NeverLeavesAnImpossibleDate) {
     }
 }
 
+TEST(DateTimeEditor, TypingALeapYearKeepsTheLeapDay) {
+    DateTimeEditor editor;
+    editor.SetValue({2024, 2, 29});
+    editor.Select(DatePart::kYear);
+    for (const auto& [year, day] : {std::pair<std::string_view, int>("2028", 29), {"2029", 28}}) {
+        std::ranges::for_each(year, [&](char digit) { editor.TypeDigit(digit - '0'); });
+        EXPECT_EQ(editor.Value().day, day);
+    }
+}
+
 class Picker : public ControlTest {
 protected:
     SDateTimePickerEx& ShowPicker(const std::string& attributes) {

@@ -30,6 +30,14 @@ TEST(Selection, FollowsClicksAndBands) {
     EXPECT_THAT(rows.GetSelection(), ElementsAre(9, 8, 7));
     rows.SelectToAnchor(9);
     EXPECT_THAT(rows.GetSelection(), ElementsAre(9));
+
+    // "No row" never stands among real ones.
+    rows.SetAnchor(-1);
+    rows.SelectRangeFromLast(1);
+    EXPECT_THAT(rows.GetSelection(), ElementsAre(0, 1));
+    rows.SetAnchor(-1);
+    rows.ToggleSelect(4);
+    EXPECT_THAT(rows.GetSelection(), ElementsAre(4));
 }
 
 /// Shows five rows, 40 apart, under a header of 40.
@@ -223,6 +231,25 @@ TEST_F(Lists, RowsWithoutAFixedHeightAreAsTallAsTheirContent) {
     screen_.Key("End");
     AWAIT(list.GetSel(), 999);
     EXPECT_EQ(list.GetRowRect(999), QRect(0, 150, 300, 50));
+}
+
+TEST_F(Lists, AChangedItemRefillsItsRowOrWithColumnsEveryRow) {
+    SampleRows rows(3);
+    const std::string row =
+        R"(<template itemHeight="20"><text name="txt_name"/><button name="btn_remove"/></template>)";
+    auto& plain = Show<SListView>("<listviewex>" + row + R"(</listviewex><mclistviewex name="columns">)" + row +
+                                  "<header2><items/></header2></mclistviewex>");
+    auto& columns = Find<SMCListViewEx>("columns");
+    plain.SetAdapter(&rows);
+    columns.SetAdapter(&rows);
+    rows.numbers = {7, 8, 9};
+    rows.NotifyItemDataChanged(1);
+    const auto text = [](const SListView& list, int index) {
+        return list.GetItemPanel(index)->FindChildByName("txt_name")->GetWindowText();
+    };
+    EXPECT_EQ(text(plain, 0), L"录音 0");
+    EXPECT_EQ(text(plain, 1), L"录音 8");
+    EXPECT_EQ(text(columns, 0), L"录音 7");
 }
 
 TEST_F(Lists, AMissingHeaderIsReported) {

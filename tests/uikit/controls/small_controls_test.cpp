@@ -24,7 +24,7 @@ TEST_F(SmallControls, TheTimerLeavesPausesOut) {
     int counted = 0;
     int passed = 0;
     timer.Subscribe<EventTwTiming>([&](const auto& timing) { counted = timing.seconds; });
-    timer.Subscribe<EventAnimateStop>([&] { log_.push_back("stopped"); });
+    timer.Subscribe("EVT_ANI_STOP", [&](EventArgs&) { log_.push_back("stopped"); });
     Find("unpaused").Subscribe<EventTwTiming>([&] { ++passed; });
     timer.Start();
     timer.Pause();

@@ -120,6 +120,20 @@ TEST_F(DialogTest, AnOwnerStaysDisabledWhileAnyDialogIsOpen) {
     EXPECT_EQ(stack_.GetTopWnd(), kDesktopWindow);
 }
 
+TEST_F(DialogTest, TheSecondDialogOverAWindowLeavesItDisabledForTheFirst) {
+    stack_.RemoveOwner(main_.GetHwnd());
+    SMyDlgTipChina first;
+    SMyDlgTipChina second;
+    rig_.Soon([&] {
+        rig_.Soon([&] { second.EndDialog(IDOK); });
+        second.DoModal(main_.GetHwnd());
+        EXPECT_FALSE(main_.IsWindowEnabled());
+        first.EndDialog(IDOK);
+    });
+    first.DoModal(main_.GetHwnd());
+    EXPECT_TRUE(main_.IsWindowEnabled());
+}
+
 TEST_F(DialogTest, ADialogThatLosesItsWindowOrItsOwnerLeavesTheStack) {
     EXPECT_EQ(SDlgBase("LAYOUT:missing").DoModalAuto(), IDCANCEL);
     EXPECT_TRUE(main_.IsWindowEnabled());

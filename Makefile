@@ -4,7 +4,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: build run demo test bench deb format check-format clean packages configure
+.PHONY: build run demo test sanitize bench deb format check-format clean packages configure
 
 build: configure
 	cmake --build --preset $(PRESET) --target program
@@ -18,6 +18,9 @@ demo: configure
 test: configure
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET) --parallel $(JOBS)
+
+sanitize: packages
+	JOBS=$(JOBS) scripts/sanitize
 
 bench: configure
 	cmake --build --preset $(PRESET) --target program benchmarks

@@ -4,11 +4,18 @@
 
 namespace mivo {
 
+namespace {
+
+constexpr MessageId UM_NEW_PICTURE = WM_USER;
+
+} // namespace
+
 SCtrlAudio::SCtrlAudio()
-    : renderer_([this] {
-          QMetaObject::invokeMethod(
-              this, [this] { Invalidate(); }, Qt::QueuedConnection);
-      }) {
+    : repainter_([this](const Message&) {
+          Invalidate();
+          return 0;
+      }),
+      renderer_([this] { PostMessage(repainter_.Handle(), {UM_NEW_PICTURE}); }) {
     renderer_.SetOnView(false);
 }
 

@@ -3,6 +3,7 @@
 #include "features/meters/wave_render.h"
 #include "foundation/tasks/state_util.h"
 #include "platform/kit/window.h"
+#include "platform/messages/messages.h"
 #include "recording/capture/audio_recoder.h"
 
 namespace mivo {
@@ -45,6 +46,7 @@ private:
     int channels_ = 0;
     int framesPerBuffer_ = 0;
     CStateUtil state_;
+    MessageWindow repainter_; ///< Brings the news of a picture to the UI thread.
     CWaveRender renderer_;
     CqAudioRecoder pump_;
 };

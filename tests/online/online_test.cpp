@@ -70,7 +70,7 @@ protected:
     Dialogs() { RegisterExtendedControls(rig_.App()); }
     ~Dialogs() override { DeleteServiceConfig(); }
 
-    static SHostWnd& Newest() { return *SHostWnd::GetAll().back(); }
+    static SHostWnd& Newest() { return *SHostWnd::FromHandle(CMgrModalDlg::GetInstance().GetTopWnd()); }
 
     UiRig rig_{ScreenOptions{}};
     WebEngineGuard engine_;

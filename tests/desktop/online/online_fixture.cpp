@@ -27,8 +27,10 @@ void OnlineTest::ServePage(const std::string& path, int width, int height, const
         request.open('POST', '/note', false);
         request.send(text);
     })";
-    Serve(path, {.body = "<!DOCTYPE html><html style='overflow:hidden'><body style='margin:0;background:#3366CC;" +
-                         size + "'><script>" + note + script + "</script>",
+    // The colour is a box's: that of the page itself shows before the engine takes any input.
+    const std::string box = "<div style='background:#3366CC;" + size + "'>Page</div>";
+    Serve(path, {.body = "<!DOCTYPE html><html style='overflow:hidden'><body style='margin:0'>" + box + "<script>" +
+                         note + script + "</script>",
                  .headers = {"Content-Type: text/html; charset=utf-8"}});
 }
 

@@ -70,7 +70,7 @@ struct WebView : ControlTest {
 
     static HttpResponse Answer(const HttpRequest& request) {
         static const std::map<std::string, std::string> pages = {
-            {"/", "<body style='background:blue' onclick='event.y > 100 && open(`/next`)'>"},
+            {"/", "<body style='background:blue' onclick='event.y > 100 && window.open(`/next`)'>"},
             {"/next", "<body onload='arrived(1.5, `文`)'>"},
             {"/broken", "<img src='/missing'>"}};
         if (!pages.contains(request.target)) {

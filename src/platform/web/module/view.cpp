@@ -1,12 +1,24 @@
 #include "platform/web/module/view.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 
 namespace mivo::web {
+namespace {
+
+/// The engine declares a page opaque, and Qt would paint nothing behind the corners that a clip has taken off.
+void KeepBackgroundPainted(QWidget& page) {
+    if (page.testAttribute(Qt::WA_OpaquePaintEvent)) {
+        page.setAttribute(Qt::WA_OpaquePaintEvent, false);
+        page.window()->update();
+    }
+}
+
+} // namespace
 
 View::View(QWebEngineProfile& profile, QWidget& parent, IViewListener& listener)
     : listener_(listener), page_(profile, std::bind_front(&View::OnMessage, this)), widget_(&parent) {
@@ -55,7 +67,15 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::Paint:
+        KeepBackgroundPainted(static_cast<QWidget&>(*watched));
         Notify(Notice::Painted);
+        break;
+    case QEvent::KeyPress:
+        // No page can keep the user from closing its dialog.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            QCoreApplication::sendEvent(widget_.parentWidget(), event);
+            return true;
+        }
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:

@@ -4,7 +4,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: build run demo test sanitize bench deb format check-format clean packages configure
+.PHONY: build run demo test sanitize bench soak deb format check-format clean packages configure
 
 build: configure
 	cmake --build --preset $(PRESET) --target program
@@ -25,6 +25,10 @@ sanitize: packages
 bench: configure
 	cmake --build --preset $(PRESET) --target program benchmarks
 	@scripts/bench build/$(PRESET)
+
+soak: configure
+	cmake --build --preset $(PRESET) --target soak
+	@build/$(PRESET)/bench/soak/soak
 
 deb: build
 	cd build/$(PRESET) && cpack

@@ -5,6 +5,7 @@
 #include <future>
 #include <random>
 
+#include "support/footprint.h"
 #include "support/private_home.h"
 #include "support/program/program_rig.h"
 #include "support/report.h"
@@ -16,7 +17,6 @@ using namespace std::chrono_literals;
 using namespace test;
 using Seconds = std::chrono::duration<double>;
 
-constexpr char kProgramTitle[] = "Mivo电脑录音软件(Fenwa版)";
 constexpr char kBareTitle[] = "Bare window";
 constexpr int kStarts = 7;
 constexpr auto kSettling = 2s;
@@ -38,12 +38,6 @@ double CpuPercent(const Process& process, Seconds span) {
     const Seconds before = CpuTime(process);
     std::this_thread::sleep_for(span);
     return (CpuTime(process) - before) / span * 100;
-}
-
-double ResidentMegabytes(const Process& process) {
-    const std::string status = ReadFile("/proc/" + std::to_string(process.Id()) + "/status");
-    const std::string_view key = "VmRSS:";
-    return std::stod(status.substr(status.find(key) + key.size())) / 1024;
 }
 
 double SecondsToWindow(const Screen& screen, const std::string& executable, std::string_view title) {
@@ -82,8 +76,8 @@ void MeasureIdle(const Screen& screen) {
     screen.WaitForWindow(kProgramTitle);
 
     Report("idle: share of a core", CpuPercent(program, kIdleSpan), Target::AtMost, 0.5, "%");
-    const double ours = ResidentMegabytes(program);
-    const double theirs = ResidentMegabytes(bare);
+    const double ours = Footprint::Of(program).megabytes;
+    const double theirs = Footprint::Of(bare).megabytes;
     Report(Beside("idle: memory, %.0f MB / bare window, %.0f MB", ours, theirs), ours / theirs, Target::AtMost, 1.5,
            "x");
 }

@@ -13,6 +13,8 @@
 
 namespace mivo::test {
 
+inline constexpr char kProgramTitle[] = "Mivo电脑录音软件(Fenwa版)";
+
 /// The layouts by which UiProbe knows the program's windows.
 inline constexpr char kMainWindow[] = "dlg_main";
 inline constexpr char kBall[] = "dlg_flow";

@@ -4,7 +4,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: build run demo test sanitize bench soak deb format check-format clean packages configure
+.PHONY: build run demo test sanitize bench soak deb tidy format check-format clean packages configure
 
 build: configure
 	cmake --build --preset $(PRESET) --target program
@@ -32,6 +32,9 @@ soak: configure
 
 deb: build
 	cd build/$(PRESET) && cpack
+
+tidy: build
+	scripts/tidy build/$(PRESET)
 
 format: packages
 	scripts/format

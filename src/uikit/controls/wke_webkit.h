@@ -15,7 +15,7 @@ namespace SOUI {
 
 enum class WkeNotifyCode { kNewView, kLoaded, kFailed, kUrlBegin, kUrlEnd, kPainted, kUrlChanged, kTimedOut };
 
-struct EventWkeNotify : Event<32071414> {
+struct EventWkeNotify : Event<32071414, "on_wkenotify"> {
     WkeNotifyCode code = WkeNotifyCode::kNewView;
 };
 

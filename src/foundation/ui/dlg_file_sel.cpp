@@ -13,7 +13,7 @@ namespace mivo {
 namespace {
 
 QString NameOf(const QString& picked, CDlgFileSel::NameKind kind) {
-    const QString path = QDir::cleanPath(picked);
+    QString path = QDir::cleanPath(picked);
     switch (kind) {
     case CDlgFileSel::NameKind::kFileName:
         return QDir(path).isRoot() ? path : QFileInfo(path).fileName();

@@ -1,7 +1,6 @@
 #include "foundation/ui/mgr_modal_dlg.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "platform/kit/host_wnd.h"
 
@@ -50,9 +49,10 @@ int CMgrModalDlg::PopDlgWithMode(IDlgRecall* dialog, PopMode mode) {
     if (position == dialogs_.end()) {
         return kDlgClosed;
     }
-    const std::vector<IDlgRecall*> closing(position + 1, mode == PopMode::kCloseLater ? dialogs_.end() : position + 1);
+    std::vector<IDlgRecall*> closing(position + 1, mode == PopMode::kCloseLater ? dialogs_.end() : position + 1);
     dialogs_.erase(position, position + 1 + std::ssize(closing));
-    for (IDlgRecall* later : closing | std::views::reverse) {
+    std::ranges::reverse(closing);
+    for (IDlgRecall* later : closing) {
         // The file picker has no handle, yet the dialog under it can't return until it has closed.
         if (later->GetHwnd() == WindowHandle::None || IsWindow(later->GetHwnd())) {
             later->CloseDlg();
@@ -65,8 +65,8 @@ int CMgrModalDlg::PopDlgWithMode(IDlgRecall* dialog, PopMode mode) {
 }
 
 int CMgrModalDlg::CloseAll() {
-    const std::vector<IDlgRecall*> open = dialogs_;
-    for (IDlgRecall* dialog : open | std::views::reverse) {
+    const std::vector<IDlgRecall*> open(dialogs_.rbegin(), dialogs_.rend());
+    for (IDlgRecall* dialog : open) {
         if (std::ranges::count(dialogs_, dialog) > 0) {
             dialog->CloseDlg();
         }

@@ -54,7 +54,8 @@ int CWndSubclass::Hook(WindowHandle window, WindowHook before, WindowHook after)
     }
     std::shared_ptr<HookedWindow>& hooked = HookedWindows()[window];
     if (!hooked) {
-        hooked = std::make_shared<HookedWindow>(ExchangeWindowProcedure(window, std::bind_front(HookWndProc, window)));
+        hooked = std::make_shared<HookedWindow>();
+        hooked->own = ExchangeWindowProcedure(window, std::bind_front(HookWndProc, window));
     }
     hooked->hooks[this] = {std::move(before), std::move(after)};
     window_ = window;

@@ -43,7 +43,7 @@ public:
     }
 
     QString text(QAccessible::Text kind) const override {
-        const QString given = QAccessibleWidget::text(kind);
+        QString given = QAccessibleWidget::text(kind);
         const SWindow* window = Window();
         if (!window || !given.isEmpty()) {
             return given;

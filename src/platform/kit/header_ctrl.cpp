@@ -83,6 +83,7 @@ int SHeaderCtrl::GetTotalWidth() const {
 
 void SHeaderCtrl::UpdateChildrenPosition() {
     std::vector<SItemMarkers::Item> shown;
+    shown.reserve(items_.size());
     for (int index = 0; index < GetItemCount(); ++index) {
         shown.push_back({items_[index].text, GetItemRect(index)});
     }

@@ -1,7 +1,7 @@
 #include "platform/kit/item_locator.h"
 
 #include <algorithm>
-#include <ranges>
+#include <numeric>
 
 namespace mivo::SOUI {
 
@@ -28,8 +28,8 @@ int SListViewItemLocator::GetItemHeight(int index) const {
 void SListViewItemLocator::SetItemHeight(int index, int height) {
     if (const int growth = std::max(height, 1) - GetItemHeight(index); growth != 0) {
         extraAbove_.resize(count_ + 1);
-        for (int& extra : extraAbove_ | std::views::drop(index + 1)) {
-            extra += growth;
+        for (int later = index + 1; later <= count_; ++later) {
+            extraAbove_[later] += growth;
         }
     }
 }
@@ -38,8 +38,16 @@ int SListViewItemLocator::Position2Item(int position) const {
     if (position < 0 || position >= Item2Position(count_)) {
         return -1;
     }
-    const auto rows = std::views::iota(0, count_);
-    return *std::ranges::partition_point(rows, [&](int index) { return Item2Position(index + 1) <= position; });
+    int first = 0;
+    for (int last = count_ - 1; first < last;) {
+        const int middle = std::midpoint(first, last);
+        if (Item2Position(middle + 1) <= position) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    return first;
 }
 
 } // namespace mivo::SOUI

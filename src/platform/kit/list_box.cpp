@@ -103,6 +103,7 @@ QSize SListBox::MeasureContent(QSize) const {
 void SListBox::UpdateChildrenPosition() {
     FitScrollBars(GetContentRect(), {0, GetItemsHeight()});
     std::vector<SItemMarkers::Item> shown;
+    shown.reserve(items_.size());
     for (int index = 0; index < GetCount(); ++index) {
         shown.push_back({items_[index].text, GetItemRect(index) & GetContentRect(), index == selected_});
     }

@@ -47,12 +47,15 @@ bool ParsePair(std::string_view text, Pair& value) {
 }
 
 bool ApplyFontProperty(std::string_view key, std::string_view text, QFont& font) {
-    int number = 0;
     if (key == "face") {
         font.setFamily(ToQString(text));
-    } else if (!ParseValue(text, number)) {
+        return true;
+    }
+    int number = 0;
+    if (!ParseValue(text, number)) {
         return false;
-    } else if (key == "size" && number > 0) {
+    }
+    if (key == "size" && number > 0) {
         font.setPixelSize(number);
     } else if (key == "bold") {
         font.setBold(number != 0);

@@ -140,7 +140,7 @@ ToolTipInfo SWindow::GetToolTip(QPoint) const {
     return {tip_, rect()};
 }
 
-void SWindow::SetVisible(bool visible) {
+void SWindow::SetVisible(bool visible) { // NOLINT(bugprone-virtual-near-miss): see the declaration.
     if (std::exchange(visible_, visible) != visible) {
         RequestRelayout();
     }

@@ -105,7 +105,7 @@ public:
     // State.
     /// This window's own flag, whatever its parents are.
     bool IsVisible() const { return visible_; }
-    void SetVisible(bool visible);
+    void SetVisible(bool visible); // NOLINT(bugprone-virtual-near-miss): sets the flag, then calls Qt's setVisible.
     /// Also false while a parent is disabled.
     bool IsEnabled() const { return isEnabled(); }
     void EnableWindow(bool enable) { setEnabled(enable); }

@@ -210,6 +210,7 @@ void STabCtrlEx::UpdateChildrenPosition() {
         view_->SetViewOrigin({0, GetPageTop(current_)});
     }
     std::vector<SItemMarkers::Item> tabs;
+    tabs.reserve(pages_.size());
     for (int index = 0; index < GetItemCount(); ++index) {
         tabs.push_back({pages_[index]->GetTitle(), GetItemRect(index), index == current_});
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/kit/application.h"
 #include "resources/control_names.h"
 #include "resources/resource_index.h"
 
@@ -65,7 +66,7 @@ void SDlgBase::EndDialog(int code) {
 }
 
 SMessageLoop& SDlgBase::GetMsgLoop() {
-    return modal_ ? SHostDialog::GetMsgLoop() : SHostWnd::GetMsgLoop();
+    return modal_ ? SHostDialog::GetMsgLoop() : SApplication::Instance().GetMsgLoop();
 }
 
 int SDlgBase::CloseDlg() {

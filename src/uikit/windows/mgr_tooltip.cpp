@@ -1,7 +1,6 @@
 #include "uikit/windows/mgr_tooltip.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "uikit/windows/tooltip_cmn.h"
 
@@ -10,8 +9,8 @@ namespace mivo::SOUI {
 SMgrTooltip::SMgrTooltip() : default_(std::make_unique<STooltipCmn>()), tooltips_{{nullptr, default_.get()}} {}
 
 bool SMgrTooltip::PreTranslateMessage(const InputMessage& message) {
-    return std::ranges::any_of(tooltips_ | std::views::values,
-                               [&](IToolTip* tooltip) { return tooltip->PreTranslateMessage(message); });
+    return std::ranges::any_of(tooltips_,
+                               [&](const auto& entry) { return entry.second->PreTranslateMessage(message); });
 }
 
 void SMgrTooltip::UpdateTip(TipId id, const QRect& tool, const std::wstring& text) {
@@ -22,11 +21,13 @@ void SMgrTooltip::UpdateTip(TipId id, const QRect& tool, const std::wstring& tex
 }
 
 void SMgrTooltip::ClearTip() {
-    std::ranges::for_each(tooltips_ | std::views::values, &IToolTip::ClearTip);
+    for (const auto& [key, tooltip] : tooltips_) {
+        tooltip->ClearTip();
+    }
 }
 
 void SMgrTooltip::RelayEvent(const InputMessage& message) {
-    for (IToolTip* tooltip : tooltips_ | std::views::values) {
+    for (const auto& [key, tooltip] : tooltips_) {
         tooltip->RelayEvent(message);
     }
 }

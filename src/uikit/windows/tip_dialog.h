@@ -55,14 +55,15 @@ template <class Dialog>
 class STipDialogOf : public STipDialog {
 public:
     STipDialogOf() : STipDialog(Dialog::GetLayout()) {}
-    STipDialogOf(std::wstring title, std::wstring okText, std::wstring cancelText) : STipDialogOf() {
-        content_ = {.title = std::move(title), .okText = std::move(okText), .cancelText = std::move(cancelText)};
+    STipDialogOf(const std::wstring& title, const std::wstring& okText, const std::wstring& cancelText)
+        : STipDialogOf() {
+        content_ = {.title = title, .okText = okText, .cancelText = cancelText};
     }
-    STipDialogOf(std::wstring title, std::wstring line1, std::wstring line2, std::string skin, std::wstring okText,
-                 std::wstring cancelText)
-        : STipDialogOf(std::move(title), std::move(okText), std::move(cancelText)) {
-        content_.skin = std::move(skin);
-        content_.lines = {{std::move(line1)}, {std::move(line2)}};
+    STipDialogOf(const std::wstring& title, const std::wstring& line1, const std::wstring& line2,
+                 const std::string& skin, const std::wstring& okText, const std::wstring& cancelText)
+        : STipDialogOf(title, okText, cancelText) {
+        content_.skin = skin;
+        content_.lines = {{line1}, {line2}};
     }
 
     Dialog& SetTitle(std::wstring title) { return Set(content_.title, std::move(title)); }

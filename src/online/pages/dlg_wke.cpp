@@ -33,10 +33,11 @@ void SDlgWke::OnInitDialog() {
 }
 
 void SDlgWke::Reload() {
-    ResizeContent(WkeDlgSizeTable.at(mode_));
-    if (GetPage()) {
-        GetPage()->SetTimeoutEnabled(false);
+    if (!GetPage() || address_.empty()) {
+        return; // The window would only jump, and fail again.
     }
+    ResizeContent(WkeDlgSizeTable.at(mode_));
+    GetPage()->SetTimeoutEnabled(false);
     ShowErrorView(false);
     ShowLoadingView(false);
     CenterWindow();

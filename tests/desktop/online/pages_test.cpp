@@ -33,7 +33,7 @@ struct Pages : OnlineTest {
 TEST_F(Pages, WithNothingConfiguredAFullRunOpensNoConnection) {
     // -D leaves the program in the place of the process that the rig has started.
     WriteFile(Scratch("traced"),
-              "#!/bin/sh\nexec strace -D -f -qq -e signal=none -e trace=connect,sendto,sendmmsg -o " +
+              "#!/bin/sh\nexec strace -D -f --seccomp-bpf -qq -e signal=none -e trace=connect,sendto,sendmmsg -o " +
                   Scratch("calls").string() + " " + Executable().string() + "\n");
     permissions(Scratch("traced"), std::filesystem::perms::owner_all);
     Start({"ASAN_OPTIONS=detect_leaks=0"}, Scratch("traced"));

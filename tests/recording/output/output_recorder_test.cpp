@@ -67,9 +67,21 @@ protected:
         EXPECT_GT(sound.Seconds(), leastSeconds - 0.06);
         EXPECT_LT(sound.Seconds(), mostSeconds + 0.2);
         const Sound middle = sound.Slice(sound.Seconds() - 0.7, sound.Seconds() - 0.3);
-        const double tolerance = narrowBand ? 0.12 : 0.03;
-        EXPECT_NEAR(ToneLevel(middle, kMicHertz), parameters.RecordsMic() ? 0.25 : 0, tolerance);
-        EXPECT_NEAR(ToneLevel(middle, kSpeakerHertz), parameters.RecordsSpeaker() ? 0.25 : 0, tolerance);
+        ExpectTone(middle, kMicHertz, parameters.RecordsMic(), narrowBand);
+        ExpectTone(middle, kSpeakerHertz, parameters.RecordsSpeaker(), narrowBand);
+    }
+
+    /// A speech codec renders a lone steady tone at anything from 40 % to 110 % of its level, whatever the recorder
+    /// did; there it is enough that the tone is clearly there, or not at all.
+    static void ExpectTone(const Sound& sound, double hertz, bool recorded, bool speechCodec) {
+        const double level = ToneLevel(sound, hertz);
+        if (!recorded) {
+            EXPECT_LT(level, 0.03) << hertz << " Hz";
+        } else if (speechCodec) {
+            EXPECT_THAT(level, testing::AllOf(testing::Gt(0.06), testing::Lt(0.3))) << hertz << " Hz";
+        } else {
+            EXPECT_NEAR(level, 0.25, 0.03) << hertz << " Hz";
+        }
     }
 
     static void ExpectCodecAndTags(const Take& take) {

@@ -59,8 +59,9 @@ std::wstring GetDirectoryOfPath(const std::wstring& path) {
 }
 
 bool GetUpperFolder(const std::wstring& path, std::wstring& folder) {
-    std::wstring upper = GetFolderOfPath(WithoutTrailingSlash(path));
-    if (path.size() < 2 || upper.empty()) {
+    const std::wstring trimmed = NormalizedPathForCompare(path);
+    std::wstring upper = GetFolderOfPath(trimmed);
+    if (trimmed.size() < 2 || upper.empty()) {
         return false;
     }
     folder = std::move(upper);
@@ -68,7 +69,7 @@ bool GetUpperFolder(const std::wstring& path, std::wstring& folder) {
 }
 
 bool GetLastPathElement(const std::wstring& path, std::wstring& element) {
-    const std::wstring trimmed = WithoutTrailingSlash(path);
+    const std::wstring trimmed = NormalizedPathForCompare(path);
     element = GetFolderOfPath(trimmed).empty() ? std::wstring() : GetFileNameOfPath(trimmed);
     return !element.empty();
 }
@@ -144,6 +145,9 @@ bool GetFullPath(const wchar_t* path, std::wstring& fullPath) {
 bool GetFullPath(const std::wstring& path, std::wstring& fullPath) {
     std::error_code error;
     fullPath = FromPath(std::filesystem::absolute(ToPath(path), error).lexically_normal());
+    if (fullPath == L"//") {
+        fullPath = L"/"; // The one doubled slash that normalising keeps; on Linux it is the root too.
+    }
     return !fullPath.empty();
 }
 

@@ -28,9 +28,9 @@ inline std::wstring GetPathTitle(const std::wstring& path) {
     return GetFileTitleOfPath(path);
 }
 
-/// "/a/b/" and "/a/b" give "/a/". False for the root and for a bare name.
+/// "/a/b/" and "/a//b" give "/a/". False for the root and for a bare name.
 bool GetUpperFolder(const std::wstring& path, std::wstring& folder);
-/// "/a/b/" and "/a/b" give "b". False for the root and for a bare name.
+/// "/a/b/" and "/a//b" give "b". False for the root and for a bare name.
 bool GetLastPathElement(const std::wstring& path, std::wstring& element);
 
 /// The pieces of "/a/b/c.txt".

@@ -18,6 +18,8 @@ TEST(Paths, TakesPathsApart) {
         {L"/x\\y.MP3", L"/", L"/", L"x\\y", L"MP3", L"/", L"x\\y.MP3"},
         {L"/a", L"/", L"/", L"a", L"", L"/", L"a"},
         {L"/", L"/", L"/", L"", L"", L"", L""},
+        {L"//", L"//", L"/", L"", L"", L"", L""},
+        {L"/a//b//", L"/a//b//", L"/a//b/", L"", L"", L"/a/", L"b"},
         {L"name.", L"", L"", L"name", L"", L"", L""},
         {L"", L"", L"", L"", L"", L"", L""},
     };
@@ -46,6 +48,7 @@ TEST(Paths, SplitsTheFullPath) {
     EXPECT_EQ(split(L"/a/x/../b//c.txt"), L"/|a/b/|c|.txt|b|/a/b/");
     EXPECT_EQ(split(L"/c.txt"), L"/||c|.txt||/");
     EXPECT_EQ(split(L"/"), L"/|||||/");
+    EXPECT_EQ(split(L"//"), L"/|||||/");
     EXPECT_EQ(split(L"/usr"), L"/|usr/|||usr|/usr/");
     EXPECT_EQ(GetDirectoryOfPath(L"/usr"), L"/usr");
     EXPECT_EQ(GetDirectoryOfPath(L"/no such"), L"/");

@@ -1,10 +1,15 @@
 #include "foundation/files/folders.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "foundation/files/data_paths.h"
+#include "foundation/files/file_operations.h"
 #include "foundation/files/free_space.h"
 #include "foundation/files/known_folders.h"
 #include "foundation/text/encoding.h"
@@ -63,6 +68,52 @@ TEST(Folders, EmptyingRefusesWhatIsNoFolder) {
     }
     EXPECT_TRUE(fs::exists(dir / "file"));
     SetCurrentDir(before);
+}
+
+/// Makes the folder the root of this process, so that a helper that goes for the root can harm nothing else, then
+/// exits with 0 when every helper has left the root and its content alone. Each one that hasn't is named.
+[[noreturn]] void TryTheRootIn(const fs::path& folder) {
+    if ((geteuid() != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) || chroot(folder.c_str()) != 0 ||
+        chdir("/") != 0) {
+        std::perror("cannot change the root");
+        std::_Exit(2);
+    }
+    const std::pair<const char*, bool> refusals[] = {
+        {"EmptyDirectory /", EmptyDirectory(L"/", true)},
+        {"EmptyDirectory //", EmptyDirectory(L"//", false)},
+        {"EmptyDirectory /keep/..", EmptyDirectory(L"/keep/..", true)},
+        {"RemoveDirectoryTree /", RemoveDirectoryTree(L"/", true)},
+        {"DeleteFilesInFolder /", DeleteFilesInFolder(L"/")},
+        {"DeleteFilesInFolder /keep/root/", DeleteFilesInFolder(L"/keep/root/")},
+        {"DeletePath /", DeletePath(L"/")},
+        {"DeletePath /.", DeletePath(L"/.")},
+        {"MovePath /", MovePath(L"/", L"/keep", false)},
+        {"CopyPath /", CopyPath(L"/", L"/keep", false)},
+        {"KeepAside /", KeepAside(L"/")},
+    };
+    bool kept = true;
+    for (const auto& [name, done] : refusals) {
+        if (done) {
+            std::fprintf(stderr, "%s succeeded\n", name);
+            kept = false;
+        }
+    }
+    const bool usable = MakeDirs(L"/") == 0 && CreateDirectories(L"/") && GetDriveFreeBytes(L"/") > 0 &&
+                        DeletePath(L"/keep/root") && std::distance(fs::directory_iterator("/"), {}) == 2 &&
+                        fs::exists("/keep/take.mp3") && fs::exists("/file");
+    if (!usable) {
+        std::fprintf(stderr, "the root or its content changed\n");
+    }
+    std::_Exit(kept && usable ? 0 : 1);
+}
+
+TEST(Folders, NoHelperEmptiesMovesOrDeletesTheRoot) {
+    const test::TempDir dir;
+    WriteFile(dir / "keep/take.mp3", "x");
+    WriteFile(dir / "file", "y");
+    fs::create_directory_symlink("/", dir / "keep/root");
+    EXPECT_EXIT(TryTheRootIn(dir.Path()), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::exists(dir / "keep/take.mp3") && fs::exists(dir / "file"));
 }
 
 TEST(Folders, TellsWhatCanBeWritten) {

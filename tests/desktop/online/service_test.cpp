@@ -10,7 +10,9 @@
 namespace mivo::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::MatchesRegex;
@@ -114,7 +116,9 @@ TEST_F(Services, ASilentServerHoldsUpNeitherARecordingNorTheExit) {
     ChooseFromMenu("关于我们");
     Ui().Control(kWebDialog, "wnd_loading");
     EXPECT_FALSE(Ui().FindControl(kMainWindow, "ui_ad"));
-    Terminate();
+    Program().Signal(SIGTERM);
+    // Well inside the ten seconds that a request is given: an exit that waited for one would take those.
+    EXPECT_EQ(Program().Wait(std::chrono::seconds(5)), 0);
 }
 
 TEST_F(Services, AnUpdateCanBePutOffAndServerTextAddsNoArgument) {
@@ -185,6 +189,16 @@ TEST_F(Services, ACrashReportThatCannotBeDeliveredIsKept) {
     Ui().Control(kTipDialog, "SSL peer certificate or SSH remote key was not OK");
     Ui().Click(kTipDialog, "确定");
     EXPECT_THAT(untrusted.Requests(), IsEmpty());
+}
+
+TEST_F(Services, ACrashUploadGivesUpOnASilentServer) {
+    Configure();
+    Serve(kCrashLog, kNoAnswer);
+    Start();
+    Crash();
+    EXPECT_THAT(WaitForKeptReport(), HasSubstr("ExceptionCode:0x0000000b"));
+    EXPECT_THAT(Ui().Window(kTipDialog).controls, Contains(Field(&UiControl::text, HasSubstr("Timeout was reached"))));
+    EXPECT_EQ(RequestsFor(kCrashLog).size(), 1U);
 }
 
 TEST_F(Services, WithoutACrashAddressTheReportIsOnlyKept) {

@@ -27,6 +27,8 @@ constexpr double kVoiceTone = 5000;
 constexpr double kPresent = 0.15;
 /// Above the click of a tone that begins or ends, and below a millisecond of a tone.
 constexpr double kAbsent = 0.002;
+/// Far more than a stop takes, and far less than the time after which the server's library gives up.
+constexpr auto kPromptStop = 3s;
 
 class DeviceTrouble : public testing::Test, public IOutputCall {
 protected:
@@ -77,7 +79,10 @@ protected:
     Sound Finish() {
         const auto recorded = recorder_.GetRecordTime();
         const std::chrono::duration<double> elapsed = Clock::now() - beforeStart_;
+        const Clock::time_point stopping = Clock::now();
         recorder_.Stop();
+        // It only finishes what is queued and lets go of the devices, whatever state the server is in.
+        EXPECT_LT(Clock::now() - stopping, kPromptStop) << "the stop hung";
         const Sound take = test::Decode(folder_ / "take.wav");
         EXPECT_GE(take.Seconds(), recorded / 1000.0 - 0.1);
         EXPECT_LE(take.Seconds(), elapsed.count() + 0.3) << "time was added";

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -34,9 +35,13 @@ double CpuSeconds(Work work) {
     return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-double FfmpegCpuSeconds(Arguments arguments) {
+std::unique_ptr<Process> StartFfmpeg(Arguments arguments) {
     arguments.insert(arguments.begin(), {"ffmpeg", "-v", "error", "-nostdin", "-y"});
-    Process ffmpeg(arguments);
+    return std::make_unique<Process>(arguments);
+}
+
+/// Waits for it to end.
+double CpuSecondsOf(Process& ffmpeg) {
     if (ffmpeg.Wait(std::chrono::minutes(5)) != 0) {
         throw std::runtime_error("ffmpeg failed: " + ffmpeg.Errors());
     }
@@ -69,11 +74,11 @@ void MeasureLive() {
     server.Play(SoundServer::kMic, Programme(440, 1));
     server.Play(SoundServer::kSpeakers, Programme(1000, 1));
 
-    // Side by side, so that both meet the same load.
-    auto theirs = std::async(
-        std::launch::async, FfmpegCpuSeconds,
-        Arguments{"-f", "pulse", "-i", "speakers.monitor", "-f", "pulse", "-i", "mic", "-filter_complex", "amix", "-t",
-                  std::to_string(kLength.count()), "-ar", "44100", "-b:a", "256k", folder / "ffmpeg.mp3"});
+    // Side by side, so that both meet the same load. It is waited for only afterwards: a thread of ours that looked
+    // whether it had ended would add wake-ups to our own figure.
+    const auto theirs =
+        StartFfmpeg({"-f", "pulse", "-i", "speakers.monitor", "-f", "pulse", "-i", "mic", "-filter_complex", "amix",
+                     "-t", std::to_string(kLength.count()), "-ar", "44100", "-b:a", "256k", folder / "ffmpeg.mp3"});
     const double ours = CpuSeconds([&] {
         COutputRecorder recorder;
         recorder.SetArgOutput(Mp3Parameters(folder, OUTPUT_DEVICE_BOTH));
@@ -81,7 +86,8 @@ void MeasureLive() {
         std::this_thread::sleep_for(kLength);
         Require(std::chrono::milliseconds(recorder.GetRecordTime()) > kLength - std::chrono::seconds(1));
     });
-    Report("Recording both sources to MP3: processor time", ours / theirs.get(), Target::AtMost, 1.25, "x ffmpeg");
+    Report("Recording both sources to MP3: processor time", ours / CpuSecondsOf(*theirs), Target::AtMost, 1.25,
+           "x ffmpeg");
 }
 
 void MeasureFromMemory() {
@@ -97,8 +103,8 @@ void MeasureFromMemory() {
         Require(recording.Stop().empty());
     });
     const double theirs =
-        FfmpegCpuSeconds({"-f", "s16le", "-ar", "48000", "-ac", "2", "-i", folder / "input.raw", "-af", "volume=0.8",
-                          "-ar", "44100", "-b:a", "256k", folder / "ffmpeg.mp3"});
+        CpuSecondsOf(*StartFfmpeg({"-f", "s16le", "-ar", "48000", "-ac", "2", "-i", folder / "input.raw", "-af",
+                                   "volume=0.8", "-ar", "44100", "-b:a", "256k", folder / "ffmpeg.mp3"}));
     Report("Effect chain and MP3 encoder: speed", theirs / ours, Target::AtLeast, 0.85, "x ffmpeg");
 }
 

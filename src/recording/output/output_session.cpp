@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +19,13 @@ namespace {
 constexpr std::uint64_t kMinFreeBytes = 10 << 20;
 /// Waking for every captured frame would cost more than encoding it.
 constexpr std::chrono::milliseconds kCollectInterval{100};
+
+/// The encoder's bit rate, or its quality or compression level, from a stored quality. One that is no number or not
+/// above 0 becomes 0, which leaves the choice to the encoder.
+int EncoderBitRate(double quality, double scale) {
+    const double value = quality * scale;
+    return std::isfinite(value) && value > 0 ? static_cast<int>(std::min(value, double{INT_MAX})) : 0;
+}
 
 RAE::AEFormat FormatOf(const AVCodecContext& encoder) {
     return {RAE::__FffmtToAefmt(encoder.sample_fmt), encoder.ch_layout.nb_channels, encoder.sample_rate};
@@ -56,7 +64,7 @@ void OutputSession::SetEncodeParams() {
         .inputSampleFormat = AV_SAMPLE_FMT_S16,
         .sampleRate = parameters_.sampleRate,
         .channels = parameters_.channels,
-        .bitRate = static_cast<int>(parameters_.quality * (isLevel ? 1 : 1000)),
+        .bitRate = EncoderBitRate(parameters_.quality, isLevel ? 1 : 1000),
     };
     if (format == kFormatMp3) {
         settings.tags[L"TYER"] = parameters_.date;

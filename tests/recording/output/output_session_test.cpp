@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
+#include <climits>
+#include <cmath>
 #include <csignal>
 
 #include "foundation/text/encoding.h"
@@ -184,6 +186,33 @@ TEST_F(Session, AnEffectThatFailsEndsTheRecordingAndKeepsTheSoundSoFar) {
     EXPECT_THAT(notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_FAILED, OUTPUT_CALL_FILE_FAILED));
     EXPECT_TRUE(notifications.All().back().holdsSound);
     EXPECT_NEAR(Decode(LastFile()).Seconds(), 1, 0.03);
+}
+
+TEST_F(Session, ParametersThatMakeNoSenseEndWithAClearErrorOrAreFitted) {
+    const struct {
+        FormatId format;
+        int rate, channels;
+        double quality;
+    } cases[] = {
+        {kFormatMp3, 0, 2, 256},      {kFormatWav, -5, 0, 256},     {kFormatWav, 48000, 9, 256},
+        {kFormatFlac, 48000, 40, 99}, {kFormatMp3, 48000, 2, 1e12}, {kFormatOgg, 48000, 2, NAN},
+        {kFormatMp3, 48000, 2, -1},   {kFormatWav, INT_MAX, 2, 0},  {kFormatUnknown, 48000, 2, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << ", " << c.rate << " Hz, " << c.channels << ", " << c.quality);
+        CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, kFormatMp3);
+        parameters.formatId = c.format;
+        parameters.sampleRate = c.rate;
+        parameters.channels = c.channels;
+        parameters.quality = c.quality;
+        const std::size_t before = notifications.All().size();
+        if (const std::wstring failure = Record(parameters, Tone(440)); failure.empty()) {
+            EXPECT_NEAR(Decode(LastFile()).Seconds(), 1, 0.1);
+        } else {
+            EXPECT_TRUE(notifications.All().size() == before ||
+                        notifications.All().back().kind == OUTPUT_CALL_FILE_FAILED);
+        }
+    }
 }
 
 TEST_F(Session, AStopBeforeAnySoundIsNoFailure) {

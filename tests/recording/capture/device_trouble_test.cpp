@@ -173,6 +173,24 @@ TEST_F(DeviceTrouble, SystemSoundNeverGetsAMicrophoneThatReplacesItsMonitorAsThe
     EXPECT_LT(PeakToneLevel(Finish(), kVoiceTone), kAbsent);
 }
 
+TEST_F(DeviceTrouble, ASourceThatFallsSilentDoesNotHoldUpTheOther) {
+    server_.Play(SoundServer::kSpeakers, Tone(kFirstTone));
+    server_.Play(SoundServer::kMic, Tone(kVoiceTone));
+    Start(OUTPUT_DEVICE_BOTH);
+    ASSERT_TRUE(ComesToHear(kVoiceTone));
+
+    test::Pactl({"suspend-source", SoundServer::kMic, "1"});
+    EXPECT_TRUE(WaitUntil([&] {
+        const Sound latest = Latest();
+        return ToneLevel(latest, kVoiceTone) < kAbsent && ToneLevel(latest, kFirstTone) > kPresent;
+    }));
+    RecordMore();
+    test::Pactl({"suspend-source", SoundServer::kMic, "0"});
+    EXPECT_TRUE(ComesToHear(kVoiceTone));
+    RecordMore(0ms);
+    EXPECT_GT(ToneLevel(Finish().Last(0.3), kFirstTone), kPresent);
+}
+
 TEST_F(DeviceTrouble, TheRecordingOutlivesTheServer) {
     server_.Play(SoundServer::kSpeakers, Tone(kFirstTone));
     Start(OUTPUT_DEVICE_BOTH);

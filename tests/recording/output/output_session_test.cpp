@@ -295,6 +295,22 @@ TEST_P(SessionInFormat, EveryOfferedRateAndQualityEncodes) {
     EXPECT_NO_THROW(RunCommand(decodeAll));
 }
 
+TEST_P(SessionInFormat, TheFileHoldsAsMuchSoundAsFfmpegMakesOfTheSameSamples) {
+    // So the encoder's last packets, which it gives only when it is drained, are all in the file.
+    const Sound tone = Tone(440, 1);
+    ASSERT_EQ(Record(Parameters(OUTPUT_DEVICE_MIC, GetParam()), tone), L"");
+    const Sound ours = Decode(LastFile());
+
+    const TempDir theirs;
+    WriteFile(theirs / "input.raw", tone.Bytes());
+    const std::string extension = GetParam() == kFormatM4r ? "m4a" : WideToUtf8(FindFormatById(GetParam()).extension);
+    const auto reference = theirs / ("reference." + extension);
+    RunCommand({"ffmpeg", "-v", "error", "-f", "s16le", "-ar", std::to_string(tone.rate), "-ac",
+                std::to_string(tone.channels), "-i", theirs / "input.raw", "-ar", std::to_string(ours.rate), "-ac",
+                std::to_string(ours.channels), reference});
+    EXPECT_GE(ours.Seconds(), Decode(reference).Seconds() - 0.001);
+}
+
 using SessionInFormatWithoutIndex = SessionInFormat;
 
 TEST_P(SessionInFormatWithoutIndex, TheFilePlaysAlmostToItsEndWithoutBeingFinished) {

@@ -72,13 +72,19 @@ function(mivo_module name)
     install(TARGETS ${name} DESTINATION ${MIVO_INSTALL_DIR})
 endfunction()
 
-# mivo_test(<name> [FOLDERS sub-folders...] [LIBRARIES libraries...] [TIMEOUT seconds])
+# mivo_test(<name> [FOLDERS sub-folders...] [LIBRARIES libraries...] [TIMEOUT seconds] [LOADS_WEB_ENGINE])
 # The program <name>_test. Each of its cases is a CTest test with the label <name> and runs in a process of its own.
 # It lies beside the program, so that it finds the run-time modules as the program does.
+# Under the address sanitizer, LOADS_WEB_ENGINE lets Qt WebEngine free memory with a size other than the one it
+# allocated, as its own code does, for the whole of the test program.
 function(mivo_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "FOLDERS;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "LOADS_WEB_ENGINE" "TIMEOUT" "FOLDERS;LIBRARIES")
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 180)
+    endif()
+    set(environment "")
+    if(arg_LOADS_WEB_ENGINE AND MIVO_SANITIZE MATCHES "address")
+        set(environment "ASAN_OPTIONS=new_delete_type_mismatch=0")
     endif()
     _mivo_sources(sources ${arg_FOLDERS})
     add_executable(${name}_test ${sources})
@@ -87,7 +93,7 @@ function(mivo_test name)
     target_compile_options(${name}_test PRIVATE -O0)
     target_link_libraries(${name}_test PRIVATE mivo::test_main ${arg_LIBRARIES})
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${name} TIMEOUT ${arg_TIMEOUT})
+                         PROPERTIES LABELS ${name} TIMEOUT ${arg_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # mivo_benchmark(<name> [LIBRARIES libraries...])

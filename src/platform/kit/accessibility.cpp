@@ -92,8 +92,9 @@ private:
 };
 
 /// Qt owns the result.
-QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
-    // The web engine's inner objects are built without type information, so a cast of one would crash.
+// The web engine's inner objects are built without type information, so a cast of one would crash, and the
+// undefined-behaviour sanitizer could not check their type.
+__attribute__((no_sanitize("vptr"))) QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
     auto* window = object && object->isWidgetType() ? dynamic_cast<SWindow*>(object) : nullptr;
     return window ? new AccessibleWindow(window) : nullptr;
 }

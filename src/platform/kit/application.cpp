@@ -92,7 +92,9 @@ bool IsRefusedByDisabledHost(const QObject* window, const QEvent& event) {
 
 /// Sees each input event once, as it reaches a top-level window.
 class InputRouter : public QObject {
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    // It sees the objects of Qt WebEngine too, which is built without type information, so the undefined-behaviour
+    // sanitizer could not check their type.
+    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWindowType()) {
             return false;
         }

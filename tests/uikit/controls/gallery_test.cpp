@@ -42,6 +42,17 @@ TEST_P(Gallery, ShowsAndWorksAtEveryScale) {
     EXPECT_EQ(std::ranges::count(screen_.Pixels(Surroundings()), 0u), 0) << "something transparent has turned black";
     Photograph("window");
 
+    // The artwork has a frame for each state; a pressed button shows its own.
+    constexpr std::uint32_t kHover = 0xFFA847;
+    constexpr std::uint32_t kPushed = 0xE8830F;
+    const Rect ok = ui_.Control("gallery", "确定").rect;
+    screen_.MoveMouse(ok.Centre());
+    EXPECT_TRUE(Shows(ok, kHover));
+    screen_.Press(ok.Centre());
+    EXPECT_TRUE(Shows(ok, kPushed));
+    Photograph("pressed");
+    screen_.Release();
+
     ui_.Fill("gallery", "title", "Take 1");
     ui_.WaitForText("gallery", "title", "Take 1");
     for (const char* format : {"AMR", "WAV"}) {

@@ -31,6 +31,31 @@ TEST(HttpQuery, EachRunGivesItsOwnAnswerWhateverTheStatus) {
     EXPECT_FALSE(query.isBusy());
 }
 
+/// Counts what libcurl reports of its traffic.
+class TracedQuery : public CCurlHttpQuery {
+public:
+    using CCurlHttpQuery::CCurlHttpQuery;
+    int records = 0;
+
+protected:
+    int onDebug(CURL* handle, curl_infotype type, char* data, std::size_t size) override {
+        ++records;
+        return CCurlHttpQuery::onDebug(handle, type, data, size);
+    }
+};
+
+TEST(HttpQuery, TracesOnlyWhenVerboseAndSendsAddedHeaders) {
+    HttpServer server;
+    TracedQuery query(server.Url(), "", 0, 0, false);
+    ASSERT_TRUE(query.run());
+    EXPECT_EQ(query.records, 0);
+    query.setVerbose(true);
+    ASSERT_TRUE(query.addHeader("X-Mivo: 1") && query.run());
+    EXPECT_GT(query.records, 0);
+    EXPECT_EQ(server.Requests()[1].headers["x-mivo"], "1");
+    EXPECT_EQ(server.Requests()[1].headers["connection"], "keep-alive");
+}
+
 TEST(HttpPost, SendsItsFormAlsoWhenEmpty) {
     HttpServer server;
     CCurlHttpPost post(server.Url(), "", 0, 0, false);

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/os/folders.h"
+#include "support/unprivileged.h"
+
 namespace mivo {
 namespace {
 
@@ -68,6 +71,22 @@ TEST_F(Registry, OnlyTheRecursiveDeleteTakesAKeyWithContent) {
     EXPECT_EQ(CRegistryEx::DelSubHKeyRecurse(root, L"Software/Mivo"), 0);
     EXPECT_EQ(CRegistryEx::DelSubHKeyRecurse(root, L"Software/Mivo"), ENOENT);
     EXPECT_EQ(CRegistryEx::DelSubHKey(root, L"Software"), 0);
+}
+
+TEST_F(Registry, AKeyThatCannotBeWrittenOpensForReadingOnly) {
+    namespace fs = std::filesystem;
+    registry.SetDword(5);
+    const fs::path folder = os::ConfigHome() / "mivo-recorder/keys/software/mivo";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    test::RunUnprivileged([&] {
+        CRegistryEx readOnly(root, L"Software/Mivo", L"v");
+        EXPECT_EQ(readOnly.GetDword(0), 5U);
+        EXPECT_THAT([&] { readOnly.SetDword(1); }, Fails("Err:13,v,CRegistryEx::SetRegData"));
+        EXPECT_FALSE(readOnly.DeleteValue());
+        EXPECT_THROW(CRegistryEx::DelSubHKeyRecurse(root, L"Software/Mivo"), std::runtime_error);
+    });
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(registry.GetDword(0), 5U);
 }
 
 TEST_F(Registry, NamesCannotLeaveTheirKey) {

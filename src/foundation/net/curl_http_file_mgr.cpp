@@ -73,6 +73,8 @@ CCurlHttpFileMgr::Download CCurlHttpFileMgr::obtainDownload(const std::string& u
     download->init();
     download->setLocalPath({});
     download->setAltUrl({});
+    download->setCaPath({});
+    download->setProxy({});
     download->setUrl(url);
     download->setProgressCallback(this);
     download->setUserValue(userValue);

@@ -102,6 +102,7 @@ TEST_F(DownloadManager, ReusesAnObjectOnlyAfterItsTaskAndWithoutItsTarget) {
     HttpServer silent({.fault = HttpResponse::Fault::Silent});
     const auto first = manager.addDownloadTo(server.Url(), folder.Wide(L"first"), 0);
     first->setAppendMode(true);
+    first->setProxy(server.Url());
     whenFinished = [&] {
         if (finished == 0) {
             EXPECT_NE(manager.addDownload(silent.Url(), L"", 1), first);
@@ -113,6 +114,7 @@ TEST_F(DownloadManager, ReusesAnObjectOnlyAfterItsTaskAndWithoutItsTarget) {
     manager.stopAll();
     EXPECT_EQ(first->getLocalPath(), L"");
     EXPECT_FALSE(first->isAppendMode());
+    EXPECT_EQ(first->getProxy(), "");
 }
 
 TEST_F(DownloadManager, StopAllEndsRunningDownloadsAndDropsPendingOnes) {

@@ -141,12 +141,12 @@ TEST_F(Download, SizeQueryUsesTheProxyTheCaFileAndTheTimeOut) {
     EXPECT_FALSE(Run(secure));
     EXPECT_EQ(download.getLastCode(), CURLE_PEER_FAILED_VERIFICATION);
     download.setCaPath(secure.CertificatePath());
-    EXPECT_TRUE(Run(secure)) << Error();
+    ASSERT_TRUE(Run(secure)) << Error();
 
     HttpServer proxy({.body = content});
     download.setProxy(proxy.Url());
     download.setUrl("http://files.invalid/a");
-    EXPECT_TRUE(download.run()) << Error();
+    ASSERT_TRUE(download.run()) << Error();
     EXPECT_EQ(proxy.Requests().size(), 2U);
 
     download.setProxy("");

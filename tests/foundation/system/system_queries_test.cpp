@@ -29,6 +29,15 @@ TEST(SysInfo, AgreesWithTheSystemsOwnTools) {
     EXPECT_EQ(IsInternetConnected(), !Shell("ip -4 route show default; ip -6 route show default").empty());
 }
 
+TEST(SysInfo, WhatLinuxLacksAnswersAsAQueryThatFailed) {
+    EXPECT_FALSE(CSysInfo::IsWin10() || CSysInfo::IsWin7() || CSysInfo::IsWinXP() || IsWow64());
+    EXPECT_FALSE(EnablePrivilege(L"SeShutdownPrivilege"));
+    EXPECT_EQ(GetFileVersion(L"/bin/sh"), VersionNumbers());
+    EXPECT_EQ(CSysSpecialFolder::GetFavorites() + CSysSpecialFolder::GetRecent(), L"");
+    EXPECT_EQ(GetOsVersion(), GetOsVersion());
+    EXPECT_FALSE(ExitSystem(3, true) || ExitSystem(-1, false)) << "not a mode, so nothing is asked";
+}
+
 TEST(SysInfo, ReadsTheDistributionsNameInAnyQuotes) {
     EXPECT_EQ(os::ParseDistributionName("NAME=x\nPRETTY_NAME='Some Linux'\nID=x\n"), "Some Linux");
     EXPECT_EQ(os::ParseDistributionName(R"(PRETTY_NAME="Some \"7\"")"), "Some \"7\"");

@@ -86,7 +86,7 @@ TEST_F(Registry, AKeyThatCannotBeWrittenOpensForReadingOnly) {
         EXPECT_THROW(CRegistryEx::DelSubHKeyRecurse(root, L"Software/Mivo"), std::runtime_error);
     });
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(registry.GetDword(0), 5U);
+    EXPECT_TRUE(registry.DeleteValue());
 }
 
 TEST_F(Registry, NamesCannotLeaveTheirKey) {

@@ -105,6 +105,14 @@ TEST_F(AudioConversion, FailsOnSoundThatCannotBeDecoded) {
     EXPECT_EQ(Log(), "未找到解码器MCDeCoderBase::InitDeCoder");
 }
 
+TEST_F(AudioConversion, EndsAtAReadError) {
+    // Once its second part can't be opened, every read of this list fails.
+    Make("part.wav", Tone(440));
+    WriteFile(dir / "parts.ffconcat", "ffconcat version 1.0\nfile part.wav\nfile missing.wav\nfile part.wav\n");
+    EXPECT_EQ(TryConvert(dir / "parts.ffconcat", "out.wav"), AVERROR(ENOENT));
+    EXPECT_EQ(Log(), "未找到对应文件或文件夹MCDeMuxerBase::GetStreamPacket");
+}
+
 TEST_F(AudioConversion, ReversesEverySample) {
     const Sound ramp = Ramp(12 * 16000 + 77, 16000);
     options.filter.reverse = true;

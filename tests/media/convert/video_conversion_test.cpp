@@ -1,4 +1,5 @@
 #include "conversion_test.h"
+#include "media/convert/encoder_settings.h"
 #include "media/convert/hw_encoder_options.h"
 
 namespace mivo::test {
@@ -235,6 +236,25 @@ TEST_F(VideoConversion, CarriesOrBurnsInBitmapSubtitles) {
         EXPECT_EQ(FramesWithText(result), kSubtitleTimes) << source;
         EXPECT_EQ(ColorAt(DecodePictures(result).at(12), 80, 105), "white");
         EXPECT_EQ(ProbeEntries(result, "stream=codec_name"), "h264");
+    }
+}
+
+TEST(EncoderSettings, UseOnlyOptionsThatTheEncoderKnows) {
+    for (const char* name : {"mpeg1video", "mpeg2video", "libx264"}) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(name);
+        ASSERT_NE(codec, nullptr) << name;
+        const CodecContextPtr context(avcodec_alloc_context3(codec));
+        context->width = 64;
+        context->height = 48;
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->time_base = {1, 25};
+        Dictionary options;
+        options.Set("crf", "23");
+        ConfigureVideoEncoder(*context, options);
+        ASSERT_EQ(avcodec_open2(context.get(), codec, options.Address()), 0) << name;
+        // The encoder takes out what it knows.
+        const AVDictionaryEntry* unknown = av_dict_get(options.Get(), "", nullptr, AV_DICT_IGNORE_SUFFIX);
+        EXPECT_EQ(unknown, nullptr) << name << " ignores " << unknown->key;
     }
 }
 

@@ -132,7 +132,11 @@ TEST_F(VideoConversion, AppliesEachFilter) {
     }
 
     options.filter.overlayMode = 1;
-    EXPECT_EQ(TryConvert(source, "out.mp4"), AVERROR(EINVAL));
+    for (const auto& [width, height] : {std::pair{0, 0}, {20, 0}, {0, 20}}) {
+        options.filter.overlayImageWidth = width;
+        options.filter.overlayImageHeight = height;
+        EXPECT_EQ(TryConvert(source, "out.mp4"), AVERROR(EINVAL)) << width << "x" << height;
+    }
     options.filter.overlayImageWidth = options.filter.overlayImageHeight = 20;
     EXPECT_EQ(ColorAt(DecodePictures(Convert(source, "out.mp4")).at(0), 64, 48), "green");
 }

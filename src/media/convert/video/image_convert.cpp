@@ -210,7 +210,8 @@ int MCImageConvertBase::AddOverlay() {
     std::int64_t height = picture.height / 10;
     Corners corners = kCornersByHeight;
     if (centred) {
-        if (param_.overlayImageHeight <= 0) {
+        // The image's proportions place it, and without them there is nothing to go by.
+        if (param_.overlayImageWidth <= 0 || param_.overlayImageHeight <= 0) {
             return AVERROR(EINVAL);
         }
         if (param_.overlayImageWidth * height / param_.overlayImageHeight + height / 10 > picture.width) {

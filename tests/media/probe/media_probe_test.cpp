@@ -88,7 +88,8 @@ TEST(Probe, RefusesWhatIsNoMedia) {
     std::ranges::generate(garbage, std::mt19937(7));
     for (const std::string extension :
          {"mp3", "wav", "au", "ogg", "flac", "mp2", "m4a", "aac", "ac3", "wma", "aiff", "ts"}) {
-        for (const std::string& content : {std::string(), garbage}) {
+        const std::string whole = ReadFile(MakeMedia(dir / ("whole." + extension), "-f lavfi -i sine=d=1"));
+        for (const std::string& content : {std::string(), garbage, whole.substr(0, 20)}) {
             WriteFile(dir / ("bad." + extension), content);
             EXPECT_FALSE(Describe(dir / ("bad." + extension))) << extension << " of " << content.size();
         }

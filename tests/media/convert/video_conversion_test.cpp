@@ -155,9 +155,14 @@ TEST_F(VideoConversion, TurnsARotatedSourceUprightAndDeinterlaces) {
     const Path turned = Make("turned.mp4", "-i", {Halves(), "-c", "copy", "-metadata:s:v", "rotate=270"});
     EXPECT_EQ(Corners(DecodePictures(Convert(turned, "upright.mkv")).at(0)), "96x128 red blue");
 
-    const Path interlaced = Make("fields.ts", "-f lavfi -i testsrc=d=1:s=64x48 -flags +ilme+ildct -top 1");
+    // Each picture weaves a black field and a white one, taken a moment apart.
+    const Path interlaced = Make("fields.ts",
+                                 "-f lavfi -i color=s=64x48:r=50:d=2,geq=lum='if(mod(N,2),235,16)':cb=128:cr=128,"
+                                 "tinterlace=interleave_top -flags +ilme+ildct -top 1");
     const Path result = Convert(interlaced, "frames.mp4");
-    EXPECT_EQ(ProbeEntries(result, "stream=start_time,nb_frames"), "0.000000,25");
+    EXPECT_EQ(ProbeEntries(result, "stream=start_time,nb_frames"), "0.000000,50");
+    const Picture picture = DecodePictures(result).at(25);
+    EXPECT_NEAR(picture.At(30, 10).green, picture.At(30, 11).green, 40);
 }
 
 TEST_F(VideoConversion, ChangesSpeedAndFrameRate) {

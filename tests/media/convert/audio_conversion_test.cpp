@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "conversion_test.h"
+#include "media/convert/audio_convert.h"
 #include "media/convert/decoder.h"
 #include "media/convert/hooks/frame_list.h"
 #include "media/convert/pitch_shifter.h"
@@ -96,6 +97,39 @@ TEST_F(AudioConversion, LosesNothingWhenTheFormatChangesMidway) {
     EXPECT_NEAR(ToneSeconds(sound, 440), 1, 0.06);
     EXPECT_NEAR(ToneSeconds(sound, 1000), 1, 0.06);
     EXPECT_GE(sound.Seconds(), Decode(first).Seconds() + Decode(second).Seconds());
+}
+
+TEST(AudioConverter, FollowsAChangeOfSampleFormat) {
+    constexpr int kRate = 48000;
+    const auto context = [](AVSampleFormat format, int frameSize) {
+        CodecContextPtr codec(avcodec_alloc_context3(nullptr));
+        codec->sample_fmt = format;
+        codec->sample_rate = kRate;
+        codec->ch_layout = DefaultChannelLayout(1);
+        codec->frame_size = frameSize;
+        return codec;
+    };
+    MCAudioConvertBase converter({}, false);
+    ASSERT_EQ(converter.InitConvert(*context(AV_SAMPLE_FMT_S16, 0), *context(AV_SAMPLE_FMT_S16, 960), 0), 0);
+
+    // A tenth of a second of full scale in each format: a converter that missed the change would read the floats
+    // as twice as many samples.
+    const FramePtr shorts = MakeAudioFrame(AV_SAMPLE_FMT_S16, 1, kRate, kRate / 10);
+    std::ranges::fill(std::span(reinterpret_cast<std::int16_t*>(shorts->data[0]), kRate / 10), 32767);
+    const FramePtr floats = MakeAudioFrame(AV_SAMPLE_FMT_FLT, 1, kRate, kRate / 10);
+    std::ranges::fill(std::span(reinterpret_cast<float*>(floats->data[0]), kRate / 10), 1.0F);
+    floats->pts = kRate / 10;
+    ASSERT_EQ(converter.SendFrameConvert(*shorts), 0);
+    ASSERT_EQ(converter.SendFrameConvert(*floats), 0);
+    ASSERT_EQ(converter.ResetConvert(), 0);
+
+    std::vector<std::int16_t> out;
+    for (const FramePtr frame = MakeFrame(); converter.GetFrameConvert(*frame) == 0;) {
+        const auto* samples = reinterpret_cast<const std::int16_t*>(frame->data[0]);
+        out.insert(out.end(), samples, samples + frame->nb_samples);
+    }
+    ASSERT_EQ(out.size(), kRate / 5);
+    EXPECT_TRUE(std::ranges::all_of(out, [](std::int16_t sample) { return sample > 32000; }));
 }
 
 TEST_F(AudioConversion, FailsOnSoundThatCannotBeDecoded) {

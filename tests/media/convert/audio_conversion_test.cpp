@@ -26,8 +26,9 @@ Sound Reversed(Sound sound) {
 TEST_F(AudioConversion, WritesEachFormatInItsDefaultCodec) {
     const Path source = Make("in.caf", Tone(440, 1.5), {"-metadata", "title=标题"});
     const std::pair<std::string, std::string> formats[] = {
-        {"mp3", "mp3"}, {"wav", "pcm_s16le"}, {"ogg", "vorbis"}, {"flac", "flac"}, {"mp2", "mp2"},
-        {"m4a", "aac"}, {"ac3", "ac3"},       {"amr", "amr_nb"}, {"wma", "wmav2"}, {"opus", "opus"}};
+        {"mp3", "mp3"},   {"wav", "pcm_s16le"},  {"au", "pcm_s16be"}, {"ogg", "vorbis"}, {"flac", "flac"},
+        {"mp2", "mp2"},   {"m4a", "aac"},        {"aac", "aac"},      {"ac3", "ac3"},    {"amr", "amr_nb"},
+        {"wma", "wmav2"}, {"aiff", "pcm_s16be"}, {"opus", "opus"}};
     for (const auto& [extension, codec] : formats) {
         SCOPED_TRACE(extension);
         const Path result = Convert(source, "out." + extension);

@@ -10,6 +10,7 @@ namespace mivo::test {
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::days;
 using std::chrono::seconds;
 using testing::AllOf;
 using testing::ElementsAre;
@@ -31,11 +32,31 @@ std::string Format(seconds timeOfDay, const char* pattern = "%T") {
     return {text, std::strftime(text, sizeof text, pattern, gmtime_r(&time, &fields))};
 }
 
+/// "hh:mm:ss" of a time zone's offset, which may be a whole day.
+std::string FormatOffset(seconds offset) {
+    const std::chrono::hh_mm_ss fields(std::chrono::abs(offset));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(fields.hours().count()),
+                  static_cast<int>(fields.minutes().count()), static_cast<int>(fields.seconds().count()));
+    return text;
+}
+
+/// The local date in a recording's name.
+std::chrono::sys_days DateOf(const std::filesystem::path& recording) {
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    std::sscanf(recording.filename().c_str(), "%d-%u-%u", &year, &month, &day);
+    return std::chrono::year(year) / month / day;
+}
+
 struct TimerTasks : testing::Test, ProgramRig {
     /// Starts the program in a time zone where it is that time of day, so that no test meets a midnight by chance.
-    void StartAt(seconds timeOfDay) {
-        zoneOffset = timeOfDay - UtcTimeOfDay();
-        Start({(zoneOffset > 0s ? "TZ=ZONE-" : "TZ=ZONE+") + Format(std::chrono::abs(zoneOffset))});
+    /// Time zones reach a day either way, so a later day can follow the first.
+    void StartAt(seconds timeOfDay, std::chrono::days laterDays = std::chrono::days(0)) {
+        zoneOffset = (timeOfDay - UtcTimeOfDay()) % 24h;
+        zoneOffset += (zoneOffset > 0s ? -24h : 0h) + laterDays;
+        Start({(zoneOffset > 0s ? "TZ=ZONE-" : "TZ=ZONE+") + FormatOffset(zoneOffset)});
     }
 
     seconds Now() const { return (UtcTimeOfDay() + zoneOffset + 24h) % 24h; }
@@ -186,12 +207,15 @@ TEST_F(TimerTasks, AfterACrashAMissedTaskIsLoggedAndADailyOneRunsAndComesBack) {
     Program().Signal(SIGKILL);
     ASSERT_TRUE(Program().Wait());
 
-    StartAt(14h - 3s - 2 * startUpTime);
-    WaitForState(State::Recording);
-    WaitForClock(1);
-    StopRecording();
-    Ui().Click(kListWindow, "btn_close");
-    Ui().WaitUntilClosed(kListWindow);
+    const auto recordTheDailyTask = [&](std::chrono::days day) {
+        StartAt(14h - 3s - 2 * startUpTime, day);
+        WaitForState(State::Recording);
+        WaitForClock(1);
+        StopRecording();
+        Ui().Click(kListWindow, "btn_close");
+        Ui().WaitUntilClosed(kListWindow);
+    };
+    recordTheDailyTask(days(0));
     OpenEditor();
     EXPECT_TRUE(Shows("txt_state", {"等待"}));
     EXPECT_THAT(Column("txt_name"), ElementsAre("daily"));
@@ -202,6 +226,15 @@ TEST_F(TimerTasks, AfterACrashAMissedTaskIsLoggedAndADailyOneRunsAndComesBack) {
     EXPECT_THAT(Log(), AllOf(HasSubstr("任务名称：“missed”"), HasSubstr("“客户端未启动，导致任务过期。”")));
     Ui().Click(kEditor, "link_log");
     EXPECT_THAT(Launched().WaitForCall(0), ElementsAre("xdg-open", LogFile()));
+
+    // The next day, at the same time.
+    CloseEditor();
+    Terminate();
+    recordTheDailyTask(days(1));
+    const std::vector<std::filesystem::path> files = ListedFiles();
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_EQ(DateOf(files[0]), DateOf(files[1]) + days(1));
+    EXPECT_THAT(files[0].filename().string(), HasSubstr("__14-00-0"));
 }
 
 TEST_F(TimerTasks, ATaskThatMeetsARecordingIsLoggedAndLeavesItAlone) {

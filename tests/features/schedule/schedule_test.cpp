@@ -6,6 +6,7 @@
 #include "foundation/files/data_paths.h"
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
+#include "support/full_disk.h"
 #include "support/pump.h"
 #include "support/temp_dir.h"
 
@@ -186,6 +187,17 @@ TEST_F(Schedule, TasksAreSavedAtOnceAndSurviveARestart) {
     EXPECT_EQ(tasks_->GetLogger().GetLastLine(),
               L"2026-01-03 10：00：00\n任务名称：“missed”\n开始时间：“2025-12-31 09：00：00”\n"
               L"失败原因：“客户端未启动，导致任务过期。”");
+}
+
+TEST_F(Schedule, AFailedSaveLeavesTheLastFileWhole) {
+    ASSERT_TRUE(Add(Once(8h, 1min), L"first"));
+    const std::string saved = StoredTasks();
+    {
+        const test::FullDisk full(saved.size());
+        EXPECT_TRUE(Add(Once(9h, 1min), L"second"));
+    }
+    EXPECT_EQ(StoredTasks(), saved);
+    EXPECT_THAT(ListedStarts(), ElementsAre(8h, 9h));
 }
 
 TEST_F(Schedule, ImpossibleDatesAreSkippedAndABrokenFileIsKeptAside) {

@@ -21,8 +21,13 @@ constexpr char kEditor[] = "dlg_option_timerTask";
 constexpr double kMicTone = 500;
 constexpr double kSpeakerTone = 1500;
 
-seconds UtcTimeOfDay() {
-    return seconds(std::time(nullptr)) % 24h;
+/// Time zones put the local time at most this far from the universal time.
+constexpr seconds kZoneReach = 24h + 59min + 59s;
+/// Longer than any test takes.
+constexpr seconds kTestLength = 10min;
+
+seconds UtcNow() {
+    return seconds(std::time(nullptr));
 }
 
 std::string Format(seconds timeOfDay, const char* pattern = "%T") {
@@ -51,15 +56,19 @@ std::chrono::sys_days DateOf(const std::filesystem::path& recording) {
 }
 
 struct TimerTasks : testing::Test, ProgramRig {
-    /// Starts the program in a time zone where it is that time of day, so that no test meets a midnight by chance.
-    /// Time zones reach a day either way, so a later day can follow the first.
-    void StartAt(seconds timeOfDay, std::chrono::days laterDays = std::chrono::days(0)) {
-        zoneOffset = (timeOfDay - UtcTimeOfDay()) % 24h;
-        zoneOffset += (zoneOffset > 0s ? -24h : 0h) + laterDays;
+    /// Starts the program in a time zone where it is that time of day on the test's first day, or on a later day.
+    /// The first day is the earliest that time zones reach, so that they reach the next one too. No test meets a
+    /// midnight by chance.
+    void StartAt(seconds timeOfDay, days later = days(0)) {
+        const seconds now = UtcNow();
+        if (!firstDay) {
+            firstDay = std::chrono::ceil<days>(now - kZoneReach + kTestLength - timeOfDay);
+        }
+        zoneOffset = *firstDay + later + timeOfDay - now;
         Start({(zoneOffset > 0s ? "TZ=ZONE-" : "TZ=ZONE+") + FormatOffset(zoneOffset)});
     }
 
-    seconds Now() const { return (UtcTimeOfDay() + zoneOffset + 24h) % 24h; }
+    seconds Now() const { return (UtcNow() + zoneOffset) % 24h; }
 
     void OpenEditor() {
         Ui().Click(kMainWindow, "btn_renwu");
@@ -155,6 +164,7 @@ struct TimerTasks : testing::Test, ProgramRig {
         EXPECT_THAT(Log(), testing::Not(HasSubstr("long")));
     }
 
+    std::optional<days> firstDay;
     seconds zoneOffset{0};
 };
 
@@ -197,10 +207,10 @@ TEST_F(TimerTasks, ATaskRecordsByItselfWithItsOwnParametersAndIsListed) {
 
 TEST_F(TimerTasks, AfterACrashAMissedTaskIsLoggedAndADailyOneRunsAndComesBack) {
     const auto launched = std::chrono::steady_clock::now();
-    StartAt(12h);
+    StartAt(13h);
     const auto startUpTime = std::chrono::ceil<seconds>(std::chrono::steady_clock::now() - launched);
     OpenEditor();
-    ASSERT_TRUE(Create("missed", 13h));
+    ASSERT_TRUE(Create("missed", 13h + 30min));
     Ui().Choose(kEditor, "cbb_mode", "每日");
     Ui().Click(kEditor, "rb_speaker");
     ASSERT_TRUE(Create("daily", 14h));

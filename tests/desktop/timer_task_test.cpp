@@ -247,6 +247,36 @@ TEST_F(TimerTasks, AfterACrashAMissedTaskIsLoggedAndADailyOneRunsAndComesBack) {
     EXPECT_THAT(files[0].filename().string(), HasSubstr("__14-00-0"));
 }
 
+TEST_F(TimerTasks, ADailyTaskOverMidnightEndsOnTimeAndComesBackTheNextDay) {
+    const auto launched = std::chrono::steady_clock::now();
+    StartAt(12h);
+    const auto startUpTime = std::chrono::ceil<seconds>(std::chrono::steady_clock::now() - launched);
+    OpenEditor();
+    Ui().Choose(kEditor, "cbb_mode", "每日");
+    Ui().Fill(kEditor, "edit_duration_minute", "0");
+    Ui().Fill(kEditor, "edit_duration_second", "6");
+    ASSERT_TRUE(Create("midnight", 24h - 3s));
+    CloseEditor();
+    Terminate();
+
+    StartAt(24h - 6s - 2 * startUpTime);
+    WaitForState(State::Recording);
+    Ui().Click(kListWindow, "btn_close");
+    Ui().WaitUntilClosed(kListWindow);
+    ASSERT_EQ(ListedFiles().size(), 1U);
+    const std::filesystem::path file = ListedFiles().front();
+    EXPECT_THAT(file.filename().string(), HasSubstr("__23-59-57-0000."));
+    EXPECT_NEAR(Probe(file).seconds, 6, 1);
+    OpenEditor();
+    EXPECT_TRUE(Shows("txt_state", {"等待"}));
+    EXPECT_THAT(Column("txt_starttime"), ElementsAre("每日 23:59:57"));
+
+    Terminate();
+    const std::chrono::year_month_day next(DateOf(file) + days(1));
+    EXPECT_THAT(ReadFile(DataFolder() / "data-timer-tasks.xml"),
+                HasSubstr("day=\"" + std::to_string(static_cast<unsigned>(next.day())) + "\""));
+}
+
 TEST_F(TimerTasks, ATaskThatMeetsARecordingIsLoggedAndLeavesItAlone) {
     StartAt(12h);
     StartRecording();

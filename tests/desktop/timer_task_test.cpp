@@ -191,7 +191,7 @@ TEST_F(TimerTasks, ATaskRecordsByItselfWithItsOwnParametersAndIsListed) {
     EXPECT_THAT(file.filename(), testing::EndsWith(Format(start, "__%H-%M-%S-0000.flac")));
     const FileFacts facts = Probe(file);
     EXPECT_EQ(std::tie(facts.codec, facts.rate, facts.channels), std::tuple("flac", 48000, 1));
-    EXPECT_NEAR(facts.seconds, 4, 2);
+    EXPECT_NEAR(facts.seconds, 4, 1);
     const Sound sound = Decode(file);
     EXPECT_GT(ToneLevel(sound, 2 * kMicTone), 0.1);
     EXPECT_LT(ToneLevel(sound, kSpeakerTone), 0.01);

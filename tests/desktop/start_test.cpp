@@ -41,6 +41,17 @@ TEST_F(ProgramStart, FirstStartShowsTheWindowTheBallAndTheTrayIcon) {
     }
 }
 
+TEST_F(ProgramStart, TheClearEdgeOfTheBallLetsClicksThrough) {
+    Start();
+    // On this screen the ball's window covers the main window's close button, but its pill does not.
+    const Rect ball = Ui().Window(kBall).rect;
+    const Point close = Ui().Control(kMainWindow, "btn_close").rect.Centre();
+    ASSERT_TRUE(close.x >= ball.x && close.x < ball.x + ball.width && close.y >= ball.y &&
+                close.y < ball.y + ball.height);
+    Ui().Click(kMainWindow, "btn_close");
+    Ui().Window("dlg_tipClose");
+}
+
 TEST_F(ProgramStart, ASecondStartRaisesTheFirstCopy) {
     Start();
     const WindowId window = Ui().Window(kMainWindow).id;

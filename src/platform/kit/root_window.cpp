@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
+#include <span>
 
 #include "platform/kit/compositor.h"
 #include "platform/kit/host_wnd.h"
@@ -14,6 +16,22 @@ namespace {
 
 /// How far inside the visible edge the window can still be resized.
 constexpr int kGripWidth = 4;
+
+/// The least opacity of a shadow's pixel that takes the mouse. What is fainter can hardly be seen.
+constexpr uchar kFaintest = 16;
+constexpr QRgb kOpaque = 0xFF000000;
+constexpr QRgb kClear = 0;
+
+/// The skin, with every pixel that can be seen made opaque and every other one clear.
+QImage VisiblePart(const QImage& skin) {
+    QImage visible = skin.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < visible.height(); ++y) {
+        const std::span line(reinterpret_cast<QRgb*>(visible.scanLine(y)), static_cast<std::size_t>(visible.width()));
+        std::ranges::transform(line, line.begin(),
+                               [](QRgb pixel) { return qAlpha(pixel) >= kFaintest ? kOpaque : kClear; });
+    }
+    return visible;
+}
 
 Qt::CursorShape CursorFor(Qt::Edges edges) {
     if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)) {
@@ -130,7 +148,7 @@ void SRootWindow::OnAttributeChanged() {
 }
 
 void SRootWindow::OnPaint(QPainter& painter) {
-    if (!mask().isEmpty()) {
+    if (cutToOpaque_) {
         painter.fillRect(rect(), palette().mid()); // Under the soft pixels of rounded corners.
     }
     if (restoredPadding_ && GetStyle().skin) {
@@ -153,17 +171,21 @@ void SRootWindow::DropShadowWhileMaximized() {
     update();
 }
 
-/// Without a compositor the window is cut to the opaque part of its skin.
+/// Without a compositor the window is cut to the opaque part of its skin. With one, only what can hardly be seen is cut
+/// away, so that a click on the edge of a shadow reaches the window below, as it seems to.
 void SRootWindow::UpdateShape() {
     if (!isWindow() || !windowHandle() || !hostWnd_.IsTranslucent()) {
         return;
     }
-    if (!GetStyle().skin || isMaximized() || IsCompositorRunning()) {
+    cutToOpaque_ = false;
+    if (!GetStyle().skin || isMaximized()) {
         clearMask();
-    } else {
-        const QImage skin = GetStyle().skin->ToPixmap(size(), 1).toImage();
-        setMask(QBitmap::fromImage(skin.createAlphaMask(Qt::ThresholdAlphaDither)));
+        return;
     }
+    const QImage skin = GetStyle().skin->ToPixmap(size(), 1).toImage();
+    cutToOpaque_ = !IsCompositorRunning();
+    const QImage shown = cutToOpaque_ ? skin : VisiblePart(skin);
+    setMask(QBitmap::fromImage(shown.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 void SRootWindow::ReportSize() {

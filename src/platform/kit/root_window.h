@@ -33,6 +33,7 @@ private:
 
     SHostWnd& hostWnd_;
     std::optional<QMargins> restoredPadding_; ///< Set while maximised.
+    bool cutToOpaque_ = false;                ///< Without a compositor, to the opaque part of the skin.
 };
 
 } // namespace mivo::SOUI

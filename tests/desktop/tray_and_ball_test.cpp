@@ -73,6 +73,14 @@ TEST_F(Windows, TheTrayIconHidesAndShowsTheWindowAndItsMenuFollowsTheBall) {
     EXPECT_EQ(Program().Wait(), 0);
 }
 
+TEST_F(Windows, TheIconComesBackWhenTheTrayRestarts) {
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().TrayIcon().has_value(); }));
+    Desktop().RestartTray();
+    ClickTrayIcon(MouseButton::Left);
+    Ui().WaitUntilClosed(kMainWindow);
+}
+
 TEST_F(Windows, TheBallReachesTheMainWindowAndKeepsItsPlace) {
     Start();
     Desktop().DoubleClick(BallBody());

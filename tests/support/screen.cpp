@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -150,6 +151,14 @@ void Screen::StartTray(int scalePercent) {
                             "--height", height},
                   ProcessOptions{.environment = {"NO_AT_BRIDGE=1"}, .input = {}});
     AwaitStart(*tray_, "trayer", [&] { return connection_->Owner("_NET_SYSTEM_TRAY_S0") != XCB_NONE; });
+}
+
+void Screen::RestartTray() {
+    tray_->Signal(SIGTERM);
+    if (!tray_->Wait() || !WaitUntil([&] { return connection_->Owner("_NET_SYSTEM_TRAY_S0") == XCB_NONE; })) {
+        throw std::runtime_error("trayer did not end");
+    }
+    StartTray(bounds_.width * 100 / kScreenWidth);
 }
 
 // On a black desktop nobody could tell a shadow that has turned black. A compositor looks for the pixmap's property.

@@ -85,6 +85,8 @@ public:
     std::string WindowProperty(WindowId window, const std::string& name) const;
     /// Where the tray shows its first icon; nothing while it shows none.
     std::optional<Rect> TrayIcon() const;
+    /// Ends the tray and starts another, as a desktop's panel does when it restarts.
+    void RestartTray();
 
     /// Saves a part of the screen, or all of it, in the format that the file's extension names.
     void Screenshot(const std::filesystem::path& file, std::optional<Rect> area = {}) const;

@@ -17,18 +17,15 @@ namespace {
 /// How far inside the visible edge the window can still be resized.
 constexpr int kGripWidth = 4;
 
-/// The least opacity of a shadow's pixel that takes the mouse. What is fainter can hardly be seen.
-constexpr uchar kFaintest = 16;
 constexpr QRgb kOpaque = 0xFF000000;
 constexpr QRgb kClear = 0;
 
-/// The skin, with every pixel that can be seen made opaque and every other one clear.
+/// The skin, with every pixel that shows anything made opaque.
 QImage VisiblePart(const QImage& skin) {
     QImage visible = skin.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < visible.height(); ++y) {
         const std::span line(reinterpret_cast<QRgb*>(visible.scanLine(y)), static_cast<std::size_t>(visible.width()));
-        std::ranges::transform(line, line.begin(),
-                               [](QRgb pixel) { return qAlpha(pixel) >= kFaintest ? kOpaque : kClear; });
+        std::ranges::transform(line, line.begin(), [](QRgb pixel) { return qAlpha(pixel) > 0 ? kOpaque : kClear; });
     }
     return visible;
 }
@@ -171,8 +168,8 @@ void SRootWindow::DropShadowWhileMaximized() {
     update();
 }
 
-/// Without a compositor the window is cut to the opaque part of its skin. With one, only what can hardly be seen is cut
-/// away, so that a click on the edge of a shadow reaches the window below, as it seems to.
+/// Without a compositor the window is cut to the opaque part of its skin. With one, only what the skin leaves clear is
+/// cut away, so that a click beside a shadow reaches the window below, as it seems to.
 void SRootWindow::UpdateShape() {
     if (!isWindow() || !windowHandle() || !hostWnd_.IsTranslucent()) {
         return;

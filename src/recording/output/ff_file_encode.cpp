@@ -21,6 +21,18 @@ constexpr int kHandOversPerSecond = 2;
 /// AIFF counts bytes in 32 bits. The margin is for the last frame and the tags.
 constexpr std::int64_t kMaxAiffBytes = (std::int64_t{1} << 32) - (1 << 20);
 
+/// A file that gets no sound holds this fraction of a second of silence.
+constexpr int kSilencesPerSecond = 10;
+
+/// A whole frame of silence that starts at `pts`.
+AVFrame& MakeSilent(AVFrame& frame, int samples, std::int64_t pts) {
+    frame.nb_samples = samples;
+    frame.pts = pts;
+    av_samples_set_silence(frame.extended_data, 0, frame.nb_samples, frame.ch_layout.nb_channels,
+                           static_cast<AVSampleFormat>(frame.format));
+    return frame;
+}
+
 bool IsContainer(const AVFormatContext& output, std::string_view muxer) {
     return output.oformat->name == muxer;
 }
@@ -193,6 +205,7 @@ std::optional<int> CqFFFileEncode::EncodeFrames(const EncodeFrameCallback& fillF
         return std::nullopt;
     }
     int unflushedSamples = 0;
+    bool soundSent = false;
     for (;;) {
         frame->nb_samples = encoder_->frame_size;
         if (const int result = av_frame_make_writable(frame.get()); result < 0) {
@@ -203,12 +216,14 @@ std::optional<int> CqFFFileEncode::EncodeFrames(const EncodeFrameCallback& fillF
             return std::nullopt;
         }
         if (answer == kFileComplete) {
-            return EncodeFrame(nullptr);
+            const int silence = soundSent ? 0 : EncodeSilence(*frame);
+            return silence < 0 ? silence : EncodeFrame(nullptr);
         }
         if (answer != kFrameFilled) {
             continue;
         }
         SanitizeFloatSamples(*frame);
+        soundSent = true;
         int result = EncodeFrame(frame.get());
         unflushedSamples += frame->nb_samples;
         if (result == 0 && unflushedSamples >= encoder_->sample_rate / kHandOversPerSecond) {
@@ -238,6 +253,19 @@ int CqFFFileEncode::EncodeFrame(const AVFrame* frame) {
     return result;
 }
 
+int CqFFFileEncode::EncodeSilence(AVFrame& frame) {
+    // Most containers make no valid file of no sound, and a reader finds MPEG audio only by more than one frame.
+    int result = 0;
+    for (std::int64_t samples = 0; result == 0 && samples < encoder_->sample_rate / kSilencesPerSecond;) {
+        result = av_frame_make_writable(&frame);
+        if (result == 0) {
+            result = EncodeFrame(&MakeSilent(frame, encoder_->frame_size, samples));
+            samples += frame.nb_samples;
+        }
+    }
+    return result;
+}
+
 int CqFFFileEncode::HandToSystem() {
     AVIOContext* file = Output()->pb;
     avio_flush(file);
@@ -253,7 +281,12 @@ int CqFFFileEncode::Finish(int error) {
     const int closeError = CloseOutput();
     encoder_.reset();
 
-    const int result = error < 0 ? error : trailerError < 0 ? trailerError : closeError;
+    int result = error < 0 ? error : trailerError < 0 ? trailerError : closeError;
+    // Writes into a file that was deleted, or whose folder was, go on succeeding, and leave nothing.
+    std::error_code unknown;
+    if (result == 0 && !std::filesystem::exists(ToPath(GetPath()), unknown) && !unknown) {
+        result = AVERROR(ENOENT);
+    }
     const bool hasSound = hasPackets_ && (result == 0 || MediaFileSize(GetPath()) > headerBytes_);
     holdsSound_ = hasSound && (!needsTrailer || trailerError >= 0);
     if (result < 0 && !hasSound) {

@@ -53,6 +53,8 @@ private:
     std::optional<int> EncodeFrames(const EncodeFrameCallback& fillFrame);
     /// A null frame drains the encoder.
     int EncodeFrame(const AVFrame* frame);
+    /// For a file that got no sound.
+    int EncodeSilence(AVFrame& frame);
     int HandToSystem();
     int Finish(int error);
     void Discard();

@@ -47,6 +47,18 @@ TEST_F(FileEncoder, AFailureBeforeTheFirstFrameLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+TEST_F(FileEncoder, AFileThatIsDeletedWhileItIsWrittenFails) {
+    const auto deleteFolder = [&](AVFrame& frame) {
+        if (frame.pts == 0) {
+            std::filesystem::remove_all(folder / "takes");
+        }
+    };
+    std::filesystem::create_directory(folder / "takes");
+    EXPECT_EQ(EncodeSilence(folder.Wide(L"takes/take.mp3"), 50, kFileComplete, deleteFolder), AVERROR(ENOENT));
+    EXPECT_FALSE(HoldsSound());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
 TEST_F(FileEncoder, NeverOverwrites) {
     WriteFile(folder / "take.mp3", "precious");
     EXPECT_EQ(EncodeSilence(folder.Wide(L"take.mp3"), 1), AVERROR(EEXIST));

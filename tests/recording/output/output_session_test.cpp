@@ -219,6 +219,7 @@ TEST_F(Session, AStopBeforeAnySoundIsNoFailure) {
     for (const CFormatInfo& format : GetOutputFormatList(FormatCategory::Audio, false)) {
         EXPECT_EQ(Record(Parameters(OUTPUT_DEVICE_BOTH, format.id), {}), L"") << format.extension;
         EXPECT_EQ(notifications.All().back().kind, OUTPUT_CALL_FILE_CLOSED);
+        EXPECT_LT(Decode(LastFile()).Seconds(), 0.2) << format.extension; // It plays, and holds next to nothing.
     }
 }
 

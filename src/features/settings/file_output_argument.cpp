@@ -7,6 +7,7 @@
 #include "features/settings/ini_fields.h"
 #include "foundation/files/data_paths.h"
 #include "foundation/files/known_folders.h"
+#include "foundation/text/encoding.h"
 
 namespace mivo {
 namespace {
@@ -103,7 +104,9 @@ bool CFileOutputArgument::Read() {
     const bool legacyMic =
         CorrectDeviceKey(parameters_.micDevice, parameters_.micDeviceId, kDefaultCaptureKey, kLegacyMicKey);
     parameters_.testSoundPath = GetTestSoundPath();
-    if (parameters_.outputFolder.empty()) {
+    // A folder that is no absolute path, such as one written on another system, would depend on where the program
+    // was started from.
+    if (!ToPath(parameters_.outputFolder).is_absolute()) {
         parameters_.outputFolder = GetDesktopFolder() + L'/' + kProductName + L'/';
     }
 

@@ -69,6 +69,12 @@ TEST(Settings, ValuesOutOfRangeFallBackToTheDefaults) {
                   std::tuple(2, 1, 44100, 2, 60000))
             << line;
     }
+    const std::wstring standard = ReadOutput("").outputFolder;
+    EXPECT_TRUE(ToPath(standard).is_absolute());
+    for (const char* folder : {"output_dir=takes/", "output_dir=D:\\takes\\", "output_dir=\x01/"}) {
+        EXPECT_EQ(ReadOutput(folder).outputFolder, standard) << folder;
+    }
+    EXPECT_EQ(ReadOutput("output_dir=/takes/").outputFolder, L"/takes/");
 }
 
 TEST(Settings, KeysOfEarlierVersionsAreCorrected) {

@@ -232,6 +232,34 @@ TEST_F(Recording, AMicrophoneThatGoesIsShownAndTheRecordingGoesOn) {
     EXPECT_GT(ToneLevel(Decode(Record()), kMicTone), kLevel / 2);
 }
 
+TEST_F(Recording, QuickTakesWhileDevicesComeAndGoAreAllListedAndPlay) {
+    Start();
+    std::string mic = SoundServer::kMic;
+    for (int take = 1; take <= 30; ++take) {
+        Desktop().Key("ctrl+F2");
+        if (take % 3 == 0) {
+            Desktop().Key("ctrl+F3");
+            Desktop().Key("ctrl+F3");
+        }
+        Desktop().Key("ctrl+F2");
+        if (take % 10 == 5) {
+            Audio().Unplug(mic);
+            mic = "mic" + std::to_string(take);
+            Audio().PlugMicrophone({.id = mic});
+            Audio().SetDefaultMicrophone(mic);
+        } else if (take % 10 == 8) {
+            Audio().PlugSpeakers({.id = "more" + std::to_string(take)});
+        }
+    }
+    WaitForState(State::Idle);
+    std::vector<std::filesystem::path> files = Recordings();
+    std::ranges::reverse(files);
+    EXPECT_TRUE(WaitUntil([&] { return ListedFiles() == files; })) << files.size() << " files";
+    for (const auto& file : files) {
+        EXPECT_NO_THROW(Decode(file)) << file;
+    }
+}
+
 TEST_F(Recording, AFolderThatCannotBeMadeIsReportedAndNothingIsListed) {
     WriteFile(OutputFolder(), "a file in the folder's place");
     Start();

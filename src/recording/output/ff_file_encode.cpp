@@ -33,6 +33,20 @@ AVFrame& MakeSilent(AVFrame& frame, int samples, std::int64_t pts) {
     return frame;
 }
 
+/// The bytes of one sample of every channel, for sound that is stored as it stands; else 0.
+int PcmBlockBytes(const AVCodecParameters& sound) {
+    return av_get_exact_bits_per_sample(sound.codec_id) > 0 ? sound.block_align : 0;
+}
+
+/// A write that the disk cut short can end inside a sample, which readers take for damage.
+void TrimToWholeSamples(const std::filesystem::path& file, std::int64_t soundStart, int blockBytes) {
+    std::error_code error;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
+    if (!error && size > soundStart) {
+        std::filesystem::resize_file(file, size - (size - soundStart) % blockBytes, error);
+    }
+}
+
 bool IsContainer(const AVFormatContext& output, std::string_view muxer) {
     return output.oformat->name == muxer;
 }
@@ -277,6 +291,7 @@ int CqFFFileEncode::HandToSystem() {
 
 int CqFFFileEncode::Finish(int error) {
     const bool needsTrailer = NeedsTrailer(*Output());
+    const int blockBytes = PcmBlockBytes(*stream_->codecpar);
     const int trailerError = WriteTrailer();
     const int closeError = CloseOutput();
     encoder_.reset();
@@ -291,6 +306,8 @@ int CqFFFileEncode::Finish(int error) {
     holdsSound_ = hasSound && (!needsTrailer || trailerError >= 0);
     if (result < 0 && !hasSound) {
         Discard();
+    } else if (result < 0 && blockBytes > 0) {
+        TrimToWholeSamples(ToPath(GetPath()), headerBytes_, blockBytes);
     }
     return result;
 }

@@ -8,6 +8,8 @@
 
 #include "foundation/text/encoding.h"
 #include "media/convert/converter.h"
+#include "support/full_disk.h"
+#include "support/process.h"
 #include "support/sound_file.h"
 #include "support/temp_dir.h"
 
@@ -57,6 +59,20 @@ TEST_F(FileEncoder, AFileThatIsDeletedWhileItIsWrittenFails) {
     EXPECT_EQ(EncodeSilence(folder.Wide(L"takes/take.mp3"), 50, kFileComplete, deleteFolder), AVERROR(ENOENT));
     EXPECT_FALSE(HoldsSound());
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST_F(FileEncoder, SoundThatTheDiskCutsShortEndsOnAWholeSample) {
+    for (const std::string extension : {".wav", ".aiff", ".au"}) {
+        const auto file = folder / ("take" + extension);
+        int result = 0;
+        {
+            const FullDisk disk(100'001);
+            result = EncodeSilence(FromPath(file), 200);
+        }
+        EXPECT_LT(result, 0) << extension;
+        EXPECT_TRUE(HoldsSound()) << extension;
+        EXPECT_EQ(RunCommand({"sh", "-c", "ffmpeg -nostdin -v error -i \"$0\" -f null - 2>&1", file}), "") << extension;
+    }
 }
 
 TEST_F(FileEncoder, NeverOverwrites) {

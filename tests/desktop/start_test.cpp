@@ -93,6 +93,15 @@ TEST_F(ProgramStart, SettingsOutOfRangeFallBackToTheDefaults) {
     EXPECT_EQ(Recordings().size(), 1U);
 }
 
+TEST_F(ProgramStart, AQualityThatTheFormatDoesNotOfferGivesWayToTheOneShown) {
+    WriteSettings("config-output.ini", "OUTPUT", {{"output_format", "4"}, {"output_quality", "256"}});
+    Start();
+    EXPECT_NE(Ui().Control(kMainWindow, "quality_cb").text, "");
+    EXPECT_EQ(Probe(Record()).codec, "flac");
+    Terminate();
+    EXPECT_NE(std::stod(ReadSettings("config-output.ini")["output_quality"]), 256);
+}
+
 TEST(BareDesktop, WithoutASoundServerTrayOrCompositorTheProgramRunsAndOffersNoStart) {
     ProgramRig rig({.soundServer = false});
     rig.Start();

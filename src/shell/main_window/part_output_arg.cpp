@@ -62,6 +62,11 @@ std::vector<CQualityItem> QualitiesOf(FormatId format) {
     return presets.empty() ? std::vector<CQualityItem>() : presets.front().qualities;
 }
 
+/// The quality that a format starts from. `offered` is not empty.
+double DefaultQualityOf(FormatId format, const std::vector<CQualityItem>& offered) {
+    return format == kFormatMp3 ? kDefaultMp3Quality : offered.back().value;
+}
+
 } // namespace
 
 void SPartOutputArg::SetContext(SHostWnd& host, SWindow& root, CArgOutput& parameters, SViewMain& mainView) {
@@ -122,11 +127,12 @@ void SPartOutputArg::FillFormatList() {
     for (const CFormatInfo& format : GetOutputFormatList(FormatCategory::Audio, false)) {
         formats_->InsertItem(-1, format.displayName, -1, format.id);
     }
-    const bool qualityOffered = std::ranges::any_of(QualitiesOf(parameters_->formatId), [this](const auto& item) {
-        return DataOfQuality(item.value) == DataOfQuality(parameters_->quality);
-    });
-    if (parameters_->formatId == kFormatMp3 && !qualityOffered) {
-        parameters_->quality = kDefaultMp3Quality;
+    // A stored quality that the format doesn't offer, which no encoder may take, gives way to the one on show.
+    const std::vector<CQualityItem> offered = QualitiesOf(parameters_->formatId);
+    const bool qualityOffered = std::ranges::any_of(
+        offered, [this](const auto& item) { return DataOfQuality(item.value) == DataOfQuality(parameters_->quality); });
+    if (!qualityOffered && !offered.empty()) {
+        parameters_->quality = DefaultQualityOf(parameters_->formatId, offered);
     }
     RefreshLists();
 }
@@ -159,7 +165,7 @@ void SPartOutputArg::RefreshRates(bool formatChanged) {
 void SPartOutputArg::RefreshQualities(bool formatChanged) {
     const std::vector<CQualityItem> offered = QualitiesOf(parameters_->formatId);
     if (formatChanged && !offered.empty()) {
-        parameters_->quality = parameters_->formatId == kFormatMp3 ? kDefaultMp3Quality : offered.back().value;
+        parameters_->quality = DefaultQualityOf(parameters_->formatId, offered);
     }
 
     const MutedEvents muted(*qualities_);

@@ -103,6 +103,7 @@ TEST_F(FileList, ARecordingIsListedPlayedShownRenamedTaggedAndDeleted) {
     Ui().Click(kListWindow, "btn_id3");
     Ui().WaitForText(kTagEditor, "id3_edit_year", "1999");
     Ui().Click(kTagEditor, "btn_no");
+    Ui().WaitUntilClosed(kTagEditor); // The list takes no click while the editor is modal.
 
     Ui().Click(kListWindow, "btn_remove");
     ConfirmDeletion();

@@ -16,7 +16,6 @@ class SHotKeyCtrl : public SWindow {
 public:
     SHotKeyCtrl();
 
-    HotKey GetHotKey() const { return hotKey_; }
     /// Fires no event.
     void SetHotKey(HotKey hotKey);
 

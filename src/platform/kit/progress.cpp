@@ -11,12 +11,6 @@ SProgress::SProgress() {
     BindAttribute("posSkin", filledSkin_);
 }
 
-void SProgress::SetRange(int min, int max) {
-    min_ = min;
-    max_ = max;
-    Invalidate();
-}
-
 void SProgress::SetValue(int value) {
     value_ = value;
     Invalidate();

@@ -11,7 +11,6 @@ public:
 
     int GetMin() const { return min_; }
     int GetMax() const { return std::max(min_, max_); }
-    void SetRange(int min, int max);
     int GetValue() const { return std::clamp(value_, GetMin(), GetMax()); }
     /// Fires no event.
     void SetValue(int value);

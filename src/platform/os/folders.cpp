@@ -89,10 +89,6 @@ fs::path ConfigFolder(ConfigScope scope) {
     return list.empty() ? "/etc/xdg" : AbsoluteOrEmpty(list.substr(0, list.find(':')));
 }
 
-fs::path CacheHome() {
-    return FromEnvironmentOrHome("XDG_CACHE_HOME", ".cache");
-}
-
 fs::path RuntimeFolder() {
     return FromEnvironment("XDG_RUNTIME_DIR");
 }

@@ -14,8 +14,6 @@ std::filesystem::path ConfigHome();
 enum class ConfigScope { User, AllUsers };
 /// ConfigHome(), or for all users the first of $XDG_CONFIG_DIRS, else /etc/xdg.
 std::filesystem::path ConfigFolder(ConfigScope scope);
-/// $XDG_CACHE_HOME, else ~/.cache.
-std::filesystem::path CacheHome();
 /// $XDG_RUNTIME_DIR. There is no fallback, because no other folder is known to be private to the user.
 std::filesystem::path RuntimeFolder();
 /// $TMPDIR, else /tmp.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cwctype>
+#include <utility>
 
 #include "platform/messages/messages.h"
 #include "platform/os/utf8.h"
@@ -68,7 +69,7 @@ public:
         }
         asking_ = true;
         asker_ = std::jthread([this, server, mainWindow, form = GetIdentity()](std::stop_token stop) {
-            serverValues_ = ParseValues(product_->Post(server + L"config", form, stop).value_or(""));
+            serverValues_ = ParseValues(product_->Post(server + L"config", form, std::move(stop)).value_or(""));
             asking_ = false;
             PostMessage(mainWindow, {UM_SERVICE_ANSWERED});
         });
@@ -121,7 +122,9 @@ public:
         form["uid"] = os::EncodeUtf8(GetUserId());
         form["log_type"] = os::EncodeUtf8(logType);
         form["log_content"] = os::EncodeUtf8(event);
-        outbox_.Add([this, server, form](std::stop_token stop) { product_->Post(server + L"statistics", form, stop); });
+        outbox_.Add([this, server, form](std::stop_token stop) {
+            product_->Post(server + L"statistics", form, std::move(stop));
+        });
     }
 
 private:

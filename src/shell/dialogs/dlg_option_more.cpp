@@ -117,11 +117,12 @@ void SDlgOptionMore::BindSettings() {
         BindCommand(box.name, onCheckBox);
     }
     for (const auto& [name, id] : kHotKeyFields) {
-        BindEvent<EventSetHotKey>(name, [this, id](const EventSetHotKey& set) { OnHotKeyChanged(id, set.hotKey); });
+        BindEvent<EventSetHotKey>(name,
+                                  [this, id = id](const EventSetHotKey& set) { OnHotKeyChanged(id, set.hotKey); });
     }
     for (const auto& [name, tag] : kTagFields) {
-        BindEvent<EventRENotify>(name,
-                                 [this, tag](const EventArgs& edit) { OnId3Changed(parameters_.*tag, *edit.sender); });
+        BindEvent<EventRENotify>(
+            name, [this, tag = tag](const EventArgs& edit) { OnId3Changed(parameters_.*tag, *edit.sender); });
     }
 }
 

@@ -24,10 +24,6 @@ MCEffectEntry DownMix() {
     return entry;
 }
 
-RAE::AEFormat FormatOf(const AVCodecContext& codec) {
-    return {RAE::__FffmtToAefmt(codec.sample_fmt), codec.ch_layout.nb_channels, codec.sample_rate};
-}
-
 } // namespace
 
 std::vector<MCEffectEntry> MCAudioFilterParam::AllEffects() const {
@@ -57,8 +53,8 @@ int MCAudioConvertBase::InitConvert(const AVCodecContext& decoder, const AVCodec
     } else if (input_.rate > 0) {
         nextTime_ = av_rescale(nextTime_, decoder.sample_rate, input_.rate);
     }
-    input_ = FormatOf(decoder);
-    output_ = FormatOf(encoder);
+    input_ = RAE::FormatOf(decoder);
+    output_ = RAE::FormatOf(encoder);
     filter_.frameSize = encoder.frame_size > 0 ? encoder.frame_size : kDefaultFrameSize;
     return ConfigureFilter();
 }

@@ -1,5 +1,9 @@
 #include "platform/effects/sample_buffer.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace mivo::RAE {
 
 // The formats are numbered as FFmpeg's are.
@@ -16,6 +20,10 @@ AVSampleFormat __aefmtToFFfmt(AESmplFmt format) {
 
 AEFormat FormatOf(const AVFrame& frame) {
     return {__FffmtToAefmt(static_cast<AVSampleFormat>(frame.format)), frame.ch_layout.nb_channels, frame.sample_rate};
+}
+
+AEFormat FormatOf(const AVCodecContext& codec) {
+    return {__FffmtToAefmt(codec.sample_fmt), codec.ch_layout.nb_channels, codec.sample_rate};
 }
 
 SmplBuf::SmplBuf(int channels, int samples, AESmplFmt format) : capacity_(samples) {

@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+struct AVCodecContext;
+
 namespace mivo::RAE {
 
 /// The layout of samples. Formats ending in P are planar, one plane a channel; the others are interleaved in plane 0.
@@ -39,6 +41,7 @@ struct AEFormat {
 };
 
 AEFormat FormatOf(const AVFrame& frame);
+AEFormat FormatOf(const AVCodecContext& codec);
 
 /// Zero-filled planes for a fixed number of samples.
 class SmplBuf {

@@ -27,10 +27,6 @@ int EncoderBitRate(double quality, double scale) {
     return std::isfinite(value) && value > 0 ? static_cast<int>(std::min(value, double{INT_MAX})) : 0;
 }
 
-RAE::AEFormat FormatOf(const AVCodecContext& encoder) {
-    return {RAE::__FffmtToAefmt(encoder.sample_fmt), encoder.ch_layout.nb_channels, encoder.sample_rate};
-}
-
 } // namespace
 
 OutputSession::OutputSession(CArgOutput parameters, RecorderLink& link)
@@ -197,7 +193,7 @@ int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AV
         command.source == AUDIO_SOURCE_SPEAKER ? CAudioEffectChain::kSpeakerInput : CAudioEffectChain::kMicInput;
     Source& source = sources_[input];
     if (source.format.channels != frame.channels || source.format.sampleRate != frame.sampleRate ||
-        outputFormat_ != FormatOf(encoder)) {
+        outputFormat_ != RAE::FormatOf(encoder)) {
         source.format.channels = frame.channels;
         source.format.sampleRate = frame.sampleRate;
         if (const int error = ResetChain(encoder)) {
@@ -217,7 +213,7 @@ int OutputSession::ProcessSetVolumeCmd(const CCmdProcessSetVolume& command, cons
 }
 
 int OutputSession::ResetChain(const AVCodecContext& encoder) {
-    outputFormat_ = FormatOf(encoder);
+    outputFormat_ = RAE::FormatOf(encoder);
     const int result =
         chain_.Reset(encoder.frame_size, outputFormat_, parameters_, sources_[CAudioEffectChain::kSpeakerInput].format,
                      sources_[CAudioEffectChain::kMicInput].format);

@@ -1,6 +1,5 @@
 #include "platform/messages/messages.h"
 
-#include <poll.h>
 #include <sys/timerfd.h>
 
 #include <algorithm>
@@ -261,12 +260,6 @@ int MessageQueueDescriptor() {
 
 void DispatchMessages() {
     MessageQueue::Instance().Dispatch();
-}
-
-void PumpMessages(std::chrono::milliseconds timeout) {
-    pollfd queue{.fd = MessageQueueDescriptor(), .events = POLLIN};
-    poll(&queue, 1, static_cast<int>(timeout.count()));
-    DispatchMessages();
 }
 
 } // namespace mivo

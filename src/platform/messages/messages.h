@@ -47,7 +47,4 @@ int MessageQueueDescriptor();
 /// Delivers the messages that are queued and the timers that are due. Procedures may call it again (modal loops).
 void DispatchMessages();
 
-/// Waits up to `timeout` for work, then dispatches. For a thread that has no other loop.
-void PumpMessages(std::chrono::milliseconds timeout);
-
 } // namespace mivo

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/messages/messages.h"
+#include "support/pump.h"
 #include "support/wait.h"
 
 namespace mivo {
@@ -139,7 +140,7 @@ TEST_F(MainThreadDispatcher, AManagerThatEndsOnAWorkerHasRunEachTaskOnce) {
         done = true;
     });
     while (!done) {
-        PumpMessages(std::chrono::milliseconds(10));
+        test::PumpMessages(std::chrono::milliseconds(10));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 
+#include "support/pump.h"
 #include "support/wait.h"
 
 namespace mivo {
@@ -33,7 +34,7 @@ TEST(Messages, ArriveInOrderAlsoInANestedLoop) {
     for (const std::uintptr_t number : {1, 2, 3}) {
         PostMessage(window.Handle(), {.id = WM_USER, .wParam = number});
     }
-    PumpMessages(test::kPatience);
+    test::PumpMessages(test::kPatience);
     EXPECT_THAT(seen, ElementsAre(1, 2, 3, 0));
     EXPECT_FALSE(HasWork());
 }
@@ -44,7 +45,7 @@ TEST(Messages, ASenderOnAnotherThreadGetsTheAnswerOfTheWindowsThread) {
         return std::ssize(*message.PayloadAs<std::string>());
     });
     auto answer = std::async([&] { return SendMessage(window.Handle(), {.payload = std::string("four")}); });
-    PumpMessages(test::kPatience);
+    test::PumpMessages(test::kPatience);
     EXPECT_EQ(answer.get(), 4);
 }
 

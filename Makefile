@@ -1,5 +1,6 @@
 # Thin wrappers over the CMake presets and scripts/. Each installs the Debian packages that are missing.
 # PRESET=asan or PRESET=tsan builds and tests under the sanitizers.
+# JOBS=n runs n tests or clang-tidy processes at once; by default, one for each core.
 
 PRESET ?= release
 JOBS ?= $(shell nproc)
@@ -34,7 +35,7 @@ deb: build
 	cd build/$(PRESET) && cpack
 
 tidy: build
-	scripts/tidy build/$(PRESET)
+	JOBS=$(JOBS) scripts/tidy build/$(PRESET)
 
 format: packages
 	scripts/format

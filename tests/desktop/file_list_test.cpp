@@ -17,6 +17,8 @@ using testing::Pair;
 constexpr char kRenameDialog[] = "dlg_option_renameFile";
 constexpr char kRemovePrompt[] = "dlg_option_listitemRemove";
 constexpr char kTagEditor[] = "dlg_option_id3";
+constexpr char kWebDialog[] = "XML_WKEDLG";
+constexpr char kClosePrompt[] = "dlg_tipClose";
 
 struct FileList : testing::Test, ProgramRig {
     /// Starts the program with these files listed, top row first, and opens the list.
@@ -174,6 +176,19 @@ TEST_F(FileList, FilesThatAreGoneLeaveTheList) {
     fs::remove(folder / "d.mp3");
     Ui().Click(kMainWindow, "btn_filelist");
     ExpectRows({"c.mp3"});
+}
+
+TEST_F(FileList, AfterTheEditorPageTheListDoesNotCoverThePromptsOfTheMainWindow) {
+    StartWith({"a.mp3"});
+    Ui().Click(kListWindow, "btn_edit");
+    Ui().Click(kWebDialog, "btn_close");
+    Ui().WaitUntilClosed(kWebDialog);
+
+    // The prompt opens where the list is; a list kept on top would take the click.
+    Ui().Click(kMainWindow, "btn_close");
+    Ui().Click(kClosePrompt, "btn_cacel");
+    Ui().WaitUntilClosed(kClosePrompt);
+    Ui().Window(kListWindow);
 }
 
 TEST_F(FileList, TheTagEditorSaysWhenItCannotWrite) {

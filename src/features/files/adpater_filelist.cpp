@@ -142,12 +142,15 @@ void CAdpaterFilelist::OnEditTags(const CRecordFileInfo& chosen) {
 }
 
 void CAdpaterFilelist::OnEdit(const CRecordFileInfo&) {
+    // The list gets back the state it had, in front: kept on top, it would hide the prompts of the main window.
+    const bool topmost = owner_->GetWindow().IsTopmost();
     owner_->GetWindow().SetTopmost(false);
     recommendOpen_ = true;
     owner_->RunRecommendDialog();
     recommendOpen_ = false;
     if (owner_) {
-        owner_->GetWindow().SetTopmost(true);
+        owner_->GetWindow().SetTopmost(topmost);
+        owner_->GetWindow().SetForegroundWindow();
     }
 }
 

@@ -257,6 +257,10 @@ void SHostWnd::SetTopmost(bool topmost) {
     }
 }
 
+bool SHostWnd::IsTopmost() const {
+    return IsWindow() && root_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 std::wstring SHostWnd::GetWindowText() const {
     return IsWindow() ? root_->windowTitle().toStdWString() : std::wstring();
 }

@@ -82,6 +82,7 @@ public:
     void SetForegroundWindow();
     bool IsForegroundWindow() const;
     void SetTopmost(bool topmost);
+    bool IsTopmost() const;
     std::wstring GetWindowText() const;
     void SetWindowText(std::wstring_view title);
     WindowHandle GetOwner() const { return owner_; }

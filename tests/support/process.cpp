@@ -6,7 +6,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <iostream>
 #include <system_error>
 
 namespace mivo::test {
@@ -14,6 +17,15 @@ namespace {
 
 constexpr int kCannotExecute = 127;
 constexpr int kSignalBase = 128;
+
+/// Every sanitizer sums up each of its reports on a line that starts so, such as
+/// "SUMMARY: AddressSanitizer: heap-use-after-free" or "SUMMARY: ThreadSanitizer: data race".
+constexpr std::string_view kSummary = "SUMMARY: ";
+constexpr std::string_view kSanitizer = "Sanitizer: ";
+/// The first line of a report by the address and leak, thread and undefined-behaviour sanitizers.
+constexpr std::string_view kReportStarts[] = {"==ERROR: ", "WARNING: ThreadSanitizer: ", "runtime error: "};
+
+std::atomic<int> sanitizerReports{0};
 
 /// A file in memory. Unlike a pipe it never fills, so a child never waits for its reader.
 os::FileDescriptor MakeMemoryFile(std::string_view content = {}) {
@@ -66,10 +78,31 @@ std::chrono::duration<double> ToDuration(timeval time) {
     return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
 }
 
+/// From the line where the first report begins to the end of the last report's summary; empty without a report.
+std::string_view SanitizerReport(std::string_view errors) {
+    std::size_t end = std::string_view::npos;
+    for (auto at = errors.find(kSummary); at != std::string_view::npos; at = errors.find(kSummary, at + 1)) {
+        const std::string_view line = errors.substr(at, errors.find('\n', at) - at);
+        if (line.find(kSanitizer) != std::string_view::npos) {
+            end = at + line.size();
+        }
+    }
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    std::size_t first = std::string_view::npos;
+    for (const std::string_view reportStart : kReportStarts) {
+        first = std::min(first, errors.find(reportStart));
+    }
+    const auto lineStart = first < end ? errors.rfind('\n', first) : std::string_view::npos;
+    const std::size_t start = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    return errors.substr(start, end - start);
+}
+
 } // namespace
 
 Process::Process(const Arguments& arguments, const ProcessOptions& options)
-    : output_(MakeMemoryFile()), errors_(MakeMemoryFile()) {
+    : output_(MakeMemoryFile()), errors_(MakeMemoryFile()), ours_(options.ours) {
     const auto input = MakeMemoryFile(options.input);
     const auto environment = MakeEnvironment(options.environment);
     const auto argv = Pointers(arguments);
@@ -95,6 +128,11 @@ Process::~Process() {
     if (!Wait(std::chrono::seconds(5))) {
         Signal(SIGKILL);
         Wait();
+    }
+    const std::string errors = ours_ ? Errors() : "";
+    if (const std::string_view report = SanitizerReport(errors); !report.empty()) {
+        ++sanitizerReports;
+        std::cerr << "The child " << id_ << " ended with a sanitizer's report:\n" << report << std::endl;
     }
 }
 
@@ -124,6 +162,10 @@ std::string Process::Output() const {
 
 std::string Process::Errors() const {
     return ReadAll(errors_);
+}
+
+int SanitizerReportsOfChildren() {
+    return sanitizerReports;
 }
 
 std::string RunCommand(const Arguments& arguments, const ProcessOptions& options) {

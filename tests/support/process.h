@@ -19,6 +19,9 @@ struct ProcessOptions {
     std::vector<std::string> environment;
     /// All that the child reads from its standard input.
     std::string input;
+    /// A program of ours, maybe built with a sanitizer. A report that it leaves on its standard error, which a test
+    /// that passes never shows, is passed on to this process's standard error and counted.
+    bool ours = false;
 };
 
 /// A child process, found on the PATH. It is ended with this object, and killed when the thread that started it dies.
@@ -46,10 +49,14 @@ public:
 private:
     os::FileDescriptor output_;
     os::FileDescriptor errors_;
+    bool ours_ = false;
     pid_t id_ = -1;
     std::optional<int> status_;
     std::chrono::duration<double> cpuTime_{};
 };
+
+/// How many children that are ours have ended with a sanitizer's report. A test program fails unless none has.
+int SanitizerReportsOfChildren();
 
 /// Runs a command to its end and returns its standard output. Throws, with its errors, unless it exits with 0.
 std::string RunCommand(const Arguments& arguments, const ProcessOptions& options = {});

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "support/private_home.h"
+#include "support/process.h"
 
 int main(int argc, char** argv) {
     const mivo::test::PrivateHome home;
     testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    return result == 0 && mivo::test::SanitizerReportsOfChildren() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -48,7 +48,7 @@ std::filesystem::path ProgramRig::OutputFolder() {
 void ProgramRig::Start(std::vector<std::string> environment, const std::filesystem::path& executable) {
     environment.emplace_back("MIVO_DEBUG=1");
     ui_.reset();
-    program_.emplace(Arguments{executable}, ProcessOptions{.environment = std::move(environment)});
+    program_.emplace(Arguments{executable}, ProcessOptions{.environment = std::move(environment), .ours = true});
     ui_.emplace(screen_, *program_);
     const WindowId window = ui_->Window(kMainWindow).id;
     Require("the main window", [&] { return screen_.WindowRect(window).has_value(); });

@@ -47,6 +47,10 @@ std::filesystem::path ProgramRig::OutputFolder() {
 
 void ProgramRig::Start(std::vector<std::string> environment, const std::filesystem::path& executable) {
     environment.emplace_back("MIVO_DEBUG=1");
+    // Under the thread sanitizer: Qt and the C library lock with futexes, which it can't see, so the memory that they
+    // hand between their own threads looks raced wherever they copy or free it. Every access of our own code stays
+    // checked. Other builds ignore the variable.
+    environment.emplace_back("TSAN_OPTIONS=ignore_noninstrumented_modules=1");
     ui_.reset();
     program_.emplace(Arguments{executable}, ProcessOptions{.environment = std::move(environment), .ours = true});
     ui_.emplace(screen_, *program_);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "support/program/program_rig.h"
@@ -76,6 +77,60 @@ TEST_F(ProgramStart, AKilledCopyBlocksNothingAndLosesNoListedRecording) {
     Terminate();
     EXPECT_THAT(ListedFiles(), testing::ElementsAre(testing::_, before));
 }
+
+/// A take that a kill cuts short, in a format, with splitting into files of 3 s on or off.
+struct KilledTake {
+    const char* format;
+    bool split;
+    /// An M4A file keeps its index at the end, which a killed program never writes.
+    bool plays;
+};
+
+struct KilledRecording : ProgramStart, testing::WithParamInterface<KilledTake> {};
+
+TEST_P(KilledRecording, IsListedAtTheNextStartOnceAndOnTopWhenItPlays) {
+    const KilledTake take = GetParam();
+    WriteSettings(
+        "config-output.ini", "OUTPUT",
+        {{"output_format", take.format}, {"output_open_split", take.split ? "1" : "0"}, {"output_split_time", "3000"}});
+    Start();
+    StartRecording();
+    // With splitting on, the first file is whole and listed, and the second has run a couple of seconds.
+    const std::size_t files = take.split ? 2 : 1;
+    ASSERT_TRUE(WaitUntil([&] { return Recordings().size() == files && ListedFiles().size() == files - 1; }));
+    WaitForClock(Clock() + 2);
+    const std::vector<std::filesystem::path> listed = ListedFiles();
+    Program().Signal(SIGKILL);
+    ASSERT_TRUE(Program().Wait());
+
+    const std::vector<std::filesystem::path> onDisk = Recordings();
+    ASSERT_EQ(onDisk.size(), files);
+    const std::filesystem::path killed = *std::ranges::find_if(
+        onDisk, [&](const std::filesystem::path& file) { return std::ranges::find(listed, file) == listed.end(); });
+    Start();
+    std::vector<std::filesystem::path> now = ListedFiles();
+    if (!take.plays) {
+        EXPECT_ANY_THROW(Probe(killed));
+        EXPECT_EQ(now, listed);
+    } else {
+        EXPECT_GE(Decode(killed).Seconds(), 1);
+        ASSERT_FALSE(now.empty());
+        EXPECT_EQ(now.front(), killed);
+        std::ranges::sort(now);
+        EXPECT_EQ(now, onDisk);
+    }
+    // A further start has nothing more to add.
+    Restart();
+    EXPECT_EQ(ListedFiles().size(), take.plays ? files : files - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(By, KilledRecording,
+                         testing::Values(KilledTake{"1", false, true}, KilledTake{"2", true, true},
+                                         KilledTake{"6", false, false}),
+                         [](const auto& take) {
+                             return std::string(take.param.plays ? "Plays" : "DoesNotPlay") +
+                                    (take.param.split ? "Split" : "Whole") + take.param.format;
+                         });
 
 TEST_F(ProgramStart, SettingsOutOfRangeFallBackToTheDefaults) {
     WriteSettings("config-output.ini", "OUTPUT",

@@ -38,6 +38,7 @@ CBllMain::CBllMain(LocalClock clock) : timerTasks_(std::move(clock)) {
     filelistAdapter_.SetRecordList(&settings_.fileList);
     timerListAdapter_.SetManager(&timerTasks_);
     ExtractTestSound();
+    unfinished_.ListLeftOver(filelistAdapter_, settings_.fileList);
 }
 
 CBllMain::~CBllMain() {
@@ -119,6 +120,10 @@ int CBllMain::OnOutputCall(const COutputCallInfo* info) {
     return 0;
 }
 
+void CBllMain::NoteRecordingEnded() {
+    unfinished_.Finished();
+}
+
 void CBllMain::SetClosing() {
     closing_ = true;
     deferred_.Clear();
@@ -164,6 +169,9 @@ int CBllMain::ResetHotKeys() {
 
 void CBllMain::Record(CArgOutput parameters) {
     parameters.receiver = this;
+    // The recorder completes the folder the same way, so the path is the one that its notifications will carry.
+    unfinished_.Started(parameters.outputFolder + (parameters.outputFolder.ends_with(L'/') ? L"" : L"/") +
+                        parameters.fileName);
     recorder_.SetArgOutput(parameters);
     recorder_.Start();
     ShowFlowWindow(settings_.more.showFlowWhileRecording);

@@ -4,10 +4,12 @@
 
 #include "features/core/main_view.h"
 #include "features/core/singleton.h"
+#include "features/core/unfinished_recordings.h"
 #include "features/files/adpater_filelist.h"
 #include "features/schedule/adpater_timer_list.h"
 #include "features/schedule/timertask_manager.h"
 #include "features/settings/bll_settings.h"
+#include "foundation/files/data_paths.h"
 #include "foundation/tasks/mgr_main_thread_task.h"
 #include "recording/devices/audio_dev.h"
 #include "recording/output/output_call.h"
@@ -49,6 +51,9 @@ public:
 
     /// Called on the output thread while Stop() may be waiting for it, so it only posts.
     int OnOutputCall(const COutputCallInfo* info) override;
+
+    /// Call on the UI thread as each end notification (OUTPUT_CALL_FINISHED) is handled, in the order they come.
+    void NoteRecordingEnded();
 
     /// The user has confirmed the exit: no recording starts any more.
     void SetClosing();
@@ -94,6 +99,7 @@ private:
     CAdpaterTimerList timerListAdapter_;
     CqAudioDevList devices_;
     CMgrMainThreadTask deferred_;
+    CUnfinishedRecordings unfinished_{GetUnfinishedRecordingsPath()};
 };
 
 } // namespace mivo

@@ -25,6 +25,10 @@ std::wstring GetRecordDbPath() {
     return GetDataFolder() + L"data-file-list.db";
 }
 
+std::wstring GetUnfinishedRecordingsPath() {
+    return GetDataFolder() + L"recording-unfinished.txt";
+}
+
 std::wstring GetHistoryIniPath() {
     return GetDataFolder() + L"history.ini";
 }

@@ -11,6 +11,8 @@ std::wstring GetConfigOutputPath();
 std::wstring GetConfigMorePath();
 std::wstring GetConfigTimerTasksPath();
 std::wstring GetRecordDbPath();
+/// The recordings that have started and not yet ended, which a killed program leaves behind.
+std::wstring GetUnfinishedRecordingsPath();
 std::wstring GetHistoryIniPath();
 std::wstring GetTimerTasksXmlPath();
 std::wstring GetTimerLogPath();

@@ -260,6 +260,9 @@ void SDlgMain::OnOutputCall(const IOutputCall::COutputCallInfo& info) {
     }
     // Before an error is shown, so that the window behind it no longer claims to be recording.
     UpdateView();
+    if (info.kind == OUTPUT_CALL_FINISHED) {
+        core_.NoteRecordingEnded();
+    }
     if (info.kind == OUTPUT_CALL_FINISHED || info.kind == OUTPUT_CALL_FILE_FAILED) {
         OnRecordingEnded(info);
     }

@@ -16,7 +16,7 @@
 namespace mivo {
 namespace {
 
-/// Recordings run one at a time, so a sound file holds one or two lines. More than this is not ours.
+/// Recordings run one at a time, so a journal that is whole holds one or two lines. More than this is not ours.
 constexpr std::size_t kMaxLines = 16;
 
 /// True for "", "(0)" and "(0)(12)": what free names add to a title.

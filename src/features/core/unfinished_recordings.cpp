@@ -19,12 +19,16 @@ namespace {
 /// Recordings run one at a time, so a journal that is whole holds one or two lines. More than this is not ours.
 constexpr std::size_t kMaxLines = 16;
 
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
 /// True for "", "(0)" and "(0)(12)": what free names add to a title.
 bool IsFreeNameSuffix(std::wstring_view rest) {
     while (!rest.empty()) {
         const std::size_t close = rest.find(L')');
         if (rest.front() != L'(' || close == std::wstring_view::npos || close < 2 ||
-            !std::ranges::all_of(rest.substr(1, close - 1), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+            !std::ranges::all_of(rest.substr(1, close - 1), IsDigit)) {
             return false;
         }
         rest.remove_prefix(close + 1);
@@ -41,10 +45,6 @@ std::wstring_view BaseTitle(std::wstring_view name, std::wstring_view extension)
     const std::wstring_view title = name.substr(0, name.size() - extension.size());
     const std::wstring_view base = title.substr(0, title.find(L'('));
     return IsFreeNameSuffix(title.substr(base.size())) ? base : std::wstring_view{};
-}
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
 }
 
 /// Two names of times in the same form, whose order is that of the texts: the same length, digits in the same places

@@ -5,7 +5,12 @@ include(GoogleTest)
 
 # The program and the modules that it loads at run time, which it looks for beside itself.
 set(MIVO_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
-set(MIVO_INSTALL_DIR lib/mivo-recorder)
+# Installed, they share a private folder. One right below lib/ would make CPack add ldconfig calls to the package.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+    set(MIVO_INSTALL_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/mivo-recorder)
+else()
+    set(MIVO_INSTALL_DIR lib/mivo-recorder)
+endif()
 add_custom_target(program)
 add_custom_target(benchmarks)
 

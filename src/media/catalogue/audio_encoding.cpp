@@ -83,8 +83,7 @@ void FitAudioEncoder(const AVCodec& codec, AVCodecContext& encoder) {
 }
 
 void AddTagHeaderOptions(const AVOutputFormat* container, AVDictionary** options) {
-    const std::string_view muxer = container->name;
-    if (muxer == "aiff" || muxer == "adts") {
+    if (std::string_view(container->name) == "aiff") {
         av_dict_set(options, "write_id3v2", "1", 0);
     }
     av_dict_set(options, "id3v2_version", "3", 0);

@@ -17,7 +17,8 @@ void FitAudioToContainer(const AVOutputFormat& container, AVCodecParameters& par
 /// highest), picks a sample format that it takes and counts time in samples.
 void FitAudioEncoder(const AVCodec& codec, AVCodecContext& encoder);
 
-/// Adds the header options that give a file ID3v2.3 tags, if its container can have them.
+/// Adds the header options that give a file ID3v2.3 tags, if its container can have them and FFmpeg writes them. An
+/// ADTS file gets its tag from WriteLeadingTag.
 void AddTagHeaderOptions(const AVOutputFormat* container, AVDictionary** options);
 
 /// In a writable frame of floats, replaces what is not a finite number by 0 and clamps the rest to -1..1.

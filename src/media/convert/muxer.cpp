@@ -9,6 +9,7 @@ extern "C" {
 
 #include "media/catalogue/audio_encoding.h"
 #include "media/catalogue/codec_capabilities.h"
+#include "media/catalogue/leading_tag.h"
 #include "media/probe/stream_util.h"
 
 namespace mivo {
@@ -116,6 +117,9 @@ int MCMuxerBase::WriteHead(Dictionary options) {
     int result = context_ ? 0 : AVERROR(EINVAL);
     if (result >= 0 && (context_->oformat->flags & AVFMT_NOFILE) == 0) {
         result = avio_open(&context_->pb, context_->url, AVIO_FLAG_WRITE);
+    }
+    if (result >= 0) {
+        result = WriteLeadingTag(*context_);
     }
     if (result >= 0) {
         AddTagHeaderOptions(context_->oformat, options.Address());

@@ -22,8 +22,17 @@ constexpr wchar_t kId3Year[] = L"TYER";
 constexpr wchar_t kAsfYear[] = L"WM/YEAR";
 constexpr std::array<const wchar_t*, 3> kYearKeys = {kDate, kId3Year, kAsfYear};
 
+/// How ASF files spell the keys that are kept here in upper case: other readers tell the case of a name. FFmpeg's ASF
+/// muxer writes a key as it is given, and puts the title and the author in the content description too; "ARTIST" would
+/// become a second "Author" beside that one.
+constexpr std::pair<const wchar_t*, const wchar_t*> kAsfSpellings[] = {{kAsfYear, L"WM/Year"}, {kArtist, L"AUTHOR"}};
+
+bool IsAsf(const std::set<std::wstring>& formats) {
+    return formats.contains(L"asf") || formats.contains(L"wma");
+}
+
 const wchar_t* OwnYearKey(const std::set<std::wstring>& formats) {
-    if (formats.contains(L"asf") || formats.contains(L"wma")) {
+    if (IsAsf(formats)) {
         return kAsfYear;
     }
     return formats.contains(L"mp3") || formats.contains(L"aiff") ? kId3Year : kDate;
@@ -99,9 +108,11 @@ void MCMetadata::FromDictionary(const AVDictionary* dictionary, bool overwrite) 
 
 Dictionary MCMetadata::ToDictionary(bool utf8) const {
     const auto narrow = utf8 ? MediaWideToUtf8 : MediaWideToOem;
+    const bool asf = IsAsf(formatNames);
     Dictionary dictionary;
     for (const auto& [key, text] : tags) {
-        dictionary.Set(narrow(key), narrow(text));
+        const auto spelling = std::ranges::find_if(kAsfSpellings, [&](const auto& pair) { return pair.first == key; });
+        dictionary.Set(narrow(asf && spelling != std::end(kAsfSpellings) ? spelling->second : key), narrow(text));
     }
     return dictionary;
 }

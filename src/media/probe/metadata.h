@@ -34,7 +34,8 @@ struct MCMetadata {
     /// Merges FFmpeg's tags in; text that is not UTF-8 is read as GBK. Without `overwrite` the tags that are here
     /// already stay, and so does the year, whatever key it has on either side.
     void FromDictionary(const AVDictionary* dictionary, bool overwrite);
-    /// In UTF-8, or else in the system's code page.
+    /// In UTF-8, or else in the system's code page. For an ASF file the year's key is "WM/Year", as readers expect,
+    /// and the artist's "AUTHOR".
     Dictionary ToDictionary(bool utf8) const;
 
     /// Adds the names of a comma-separated list, which may be null.

@@ -8,6 +8,7 @@
 #include "foundation/text/encoding.h"
 #include "media/catalogue/audio_encoding.h"
 #include "media/catalogue/codec_capabilities.h"
+#include "media/catalogue/leading_tag.h"
 #include "media/catalogue/media_strings.h"
 #include "recording/capture/fifo_rsmpl.h"
 
@@ -201,7 +202,7 @@ bool CqFFFileEncode::WriteHeader() {
     options.Set("rf64", "auto");            // WAV: becomes RF64 if it grows past 4 GiB.
     options.Set("page_duration", "250000"); // Ogg: holds two pages back, of this many microseconds.
     Output()->flush_packets = 0;
-    if (avformat_write_header(Output(), options.Address()) < 0) {
+    if (WriteLeadingTag(*Output()) < 0 || avformat_write_header(Output(), options.Address()) < 0) {
         return false;
     }
     avio_flush(Output()->pb);

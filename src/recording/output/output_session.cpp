@@ -51,12 +51,15 @@ std::wstring OutputSession::Run() {
 void OutputSession::SetEncodeParams() {
     const FormatId format = parameters_.formatId;
     const bool isLevel = format == kFormatOgg || format == kFormatFlac;
+    // Readers of a WMA file look for "WM/Year". FFmpeg's muxer puts the title and the author in the content
+    // description, and every key once more among the attributes, as it is given: "ARTIST" would be a second "Author".
+    const bool wma = format == kFormatWma;
     CqFFFileEncode::Settings settings{
-        .tags = {{L"ARTIST", parameters_.artist},
+        .tags = {{wma ? L"AUTHOR" : L"ARTIST", parameters_.artist},
                  {L"GENRE", parameters_.genre},
                  {L"TITLE", parameters_.title},
                  {L"ALBUM", parameters_.album},
-                 {format == kFormatWma ? L"WM/YEAR" : L"DATE", parameters_.date}},
+                 {wma ? L"WM/Year" : L"DATE", parameters_.date}},
         .inputSampleFormat = AV_SAMPLE_FMT_S16,
         .sampleRate = parameters_.sampleRate,
         .channels = parameters_.channels,

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <random>
 
+#include <gmock/gmock.h>
+
 #include "conversion_test.h"
 #include "media/probe/media_probe.h"
+#include "support/tag_reader.h"
 
 namespace mivo::test {
 namespace {
@@ -29,6 +32,26 @@ protected:
 
     static std::string SoundHash(const Path& file) {
         return Ffmpeg("-i", {file, "-map", "0:a", "-c", "pcm_s32le", "-f", "md5", "-"});
+    }
+
+    /// As mutagen reads the edited tags: each once, where other programs look for it, and ID3 in version 2.3.
+    static void ExpectTagsForOtherReaders(const Path& file) {
+        const TagNames* names = TagNamesOf(file);
+        if (names == nullptr) {
+            EXPECT_EQ(file.extension(), ".au") << "the one format with tags that mutagen doesn't read";
+            return;
+        }
+        NativeTags tags = ReadWithMutagen(file);
+        for (const auto& [name, value] : {std::pair{names->title, "春天的会议"},
+                                          {names->artist, "张三"},
+                                          {names->album, "专辑"},
+                                          {names->genre, "访谈"},
+                                          {names->year, "2024"}}) {
+            EXPECT_THAT(tags[name], testing::ElementsAre(value)) << name;
+        }
+        if (tags.contains("ID3")) {
+            EXPECT_THAT(tags["ID3"], testing::ElementsAre("2.3"));
+        }
     }
 };
 
@@ -58,6 +81,8 @@ TEST_P(TagRewriteOf, KeepsTheSoundAndStoresTheTags) {
     const bool storesYear = source.extension() != ".au";
     EXPECT_EQ(after.tags["date"] + after.tags["tyer"] + after.tags["wm/year"], storesYear ? "2024" : "");
     EXPECT_EQ(MCMediaProbe().Open(once.string())->metadata.GetYear(), storesYear ? L"2024" : L"");
+    EXPECT_EQ(Ffmpeg("-xerror", {"-i", once, "-f", "null", "-"}), "");
+    ExpectTagsForOtherReaders(once);
 
     const Path twice = Rewrite(once, "twice");
     if (after.container == "ogg") {
@@ -87,6 +112,26 @@ TEST_F(TagRewrite, KeepsTheYearUnlessItIsSetOrCleared) {
     EditTags(source);
     options.tags.SetYear(L"");
     EXPECT_EQ(MCMediaProbe().Open(Convert(source, "cleared.mp3").string())->metadata.GetYear(), L"");
+}
+
+TEST_F(TagRewrite, ReadsTheYearOfAWmaFileUnderAnySpellingAndWritesItAsOtherProgramsReadIt) {
+    for (const std::string key : {"WM/YEAR", "WM/Year", "date"}) {
+        SCOPED_TRACE(key);
+        const Path source = Make("take.wma", "-f lavfi -i sine=d=0.3 -metadata TITLE=标题 -metadata " + key + "=1999");
+        const auto media = MCMediaProbe().Open(source.string());
+        ASSERT_TRUE(media);
+        EXPECT_EQ(media->metadata.GetYear(), L"1999");
+
+        // As the tag editor does, which sets all five.
+        options.tags = media->metadata;
+        options.tags.SetArtist(L"张三");
+        options.tags.SetYear(media->metadata.GetYear());
+        NativeTags tags = ReadWithMutagen(Convert(source, "edited.wma"));
+        EXPECT_THAT(tags["WM/Year"], testing::ElementsAre("1999"));
+        EXPECT_THAT(tags["Title"], testing::ElementsAre("标题"));
+        EXPECT_THAT(tags["Author"], testing::ElementsAre("张三"));
+        EXPECT_FALSE(tags.contains("WM/YEAR") || tags.contains("date"));
+    }
 }
 
 TEST_F(TagRewrite, CopiesTheCover) {

@@ -10,8 +10,10 @@
 #include "foundation/text/encoding.h"
 #include "recording/support/memory_recording.h"
 #include "recording/support/notifications.h"
+#include "support/process.h"
 #include "support/sound_file.h"
 #include "support/sound_server.h"
+#include "support/tag_reader.h"
 
 namespace mivo {
 namespace {
@@ -95,6 +97,30 @@ protected:
         for (const auto& [key, value] : std::span(tags).first(GetParam().tags)) {
             EXPECT_EQ(facts.tags[key], value) << key;
         }
+        EXPECT_EQ(RunCommand({"ffmpeg", "-v", "error", "-xerror", "-i", take.File(), "-f", "null", "-"}), "");
+    }
+
+    /// As other programs read them: each tag once, under the name where they look for it, and ID3 in version 2.3 with
+    /// the same frames whatever the container.
+    static void ExpectTagsForOtherReaders(const Take& take) {
+        const TagNames* names = TagNamesOf(take.File());
+        if (names == nullptr) {
+            EXPECT_TRUE(GetParam().tags == 0 || GetParam().id == kFormatAu) << "mutagen doesn't read AU files";
+            return;
+        }
+        NativeTags tags = ReadWithMutagen(take.File());
+        const std::pair<const char*, const char*> expected[] = {
+            {names->title, "标题"},   {names->artist, "Ärtist"}, {names->album, "Album"},
+            {names->genre, "Speech"}, {names->year, "2024"},
+        };
+        for (const auto& [name, value] : expected) {
+            EXPECT_THAT(tags[name], ElementsAre(value)) << name;
+        }
+        if (tags.contains("ID3")) {
+            EXPECT_THAT(tags["ID3"], ElementsAre("2.3"));
+            EXPECT_THAT(tags, testing::SizeIs(7)) << "ID3, the five tags and the encoder";
+            EXPECT_THAT(tags, testing::Contains(testing::Key("TSSE")));
+        }
     }
 };
 
@@ -128,6 +154,7 @@ TEST_P(RecorderInFormat, RecordsEachSourceAndBothInMonoAndStereo) {
         ExpectSound(take, 1.5, elapsed.count());
     }
     ExpectCodecAndTags(takes.back());
+    ExpectTagsForOtherReaders(takes.back());
 }
 
 constexpr FormatCase kFormats[] = {

@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(Package, HasNoErrorThatLintianKnows) {
-    Process lintian({"lintian", "--fail-on", "error", "--tag-display-limit", "0", Built(".deb")});
+    Process lintian({"lintian", "--fail-on", "error", "--tag-display-limit", "0", Built(".deb"), Built(".ddeb")});
     EXPECT_EQ(lintian.Wait(std::chrono::minutes(2)), 0) << lintian.Output();
     EXPECT_THAT(lintian.Output(), testing::Not(testing::ContainsRegex("(^|\n)E: ")));
 }

@@ -14,6 +14,7 @@
 #include "recording/support/notifications.h"
 #include "support/process.h"
 #include "support/sound_file.h"
+#include "support/tag_reader.h"
 
 namespace mivo {
 namespace {
@@ -73,6 +74,21 @@ TEST_F(Session, SplitFilesHoldEverySampleOnceAndNoneIsEmpty) {
         joined.Append(piece);
     }
     EXPECT_TRUE(joined.samples == ramp.samples);
+}
+
+TEST_F(Session, EveryFileSplitOffAnAacRecordingHasItsTagAndPlaysWhole) {
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_MIC, kFormatAac);
+    parameters.splitOn = true;
+    parameters.splitIntervalMs = 100;
+    parameters.title = L"会议";
+    ASSERT_EQ(Record(parameters, Tone(440, 0.35)), L"");
+    EXPECT_EQ(notifications.All().size(), 4U);
+    for (const auto& info : notifications.All()) {
+        NativeTags tags = ReadWithMutagen(ToPath(info.path));
+        EXPECT_THAT(tags["ID3"], ElementsAre("2.3"));
+        EXPECT_THAT(tags["TIT2"], ElementsAre("会议"));
+        EXPECT_EQ(RunCommand({"ffmpeg", "-v", "error", "-xerror", "-i", ToPath(info.path), "-f", "null", "-"}), "");
+    }
 }
 
 TEST_F(Session, ATakenNameGetsANumber) {
@@ -143,6 +159,7 @@ TEST_F(Session, AFailedWriteIsReportedAndWhatWasWrittenIsKept) {
         {kFormatM4a, 8000, 3, true, false},   // It lacks its index.
         {kFormatAc3, 0, 1, false, false},     // The first sound.
         {kFormatFlac, 0, 1, false, false},    // The header.
+        {kFormatAac, 0, 1, false, false},     // Its tag, which goes before the header.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -151,7 +168,8 @@ TEST_F(Session, AFailedWriteIsReportedAndWhatWasWrittenIsKept) {
             const FileSizeLimit limit(c.limit);
             failure = Record(Parameters(OUTPUT_DEVICE_MIC, c.format), Tone(440, c.seconds));
         }
-        EXPECT_EQ(failure, RecorderErrorText(c.format == kFormatFlac ? kErrorCreateFile : AVERROR(EFBIG)));
+        const bool inHeader = c.format == kFormatFlac || c.format == kFormatAac;
+        EXPECT_EQ(failure, RecorderErrorText(inHeader ? kErrorCreateFile : AVERROR(EFBIG)));
         EXPECT_NE(failure, L"");
         EXPECT_EQ(notifications.All().back().kind, OUTPUT_CALL_FILE_FAILED);
         EXPECT_EQ(notifications.All().back().holdsSound, c.plays);

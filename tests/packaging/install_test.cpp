@@ -43,8 +43,9 @@ TEST(InstalledManual, RendersWithoutWarnings) {
     }
 }
 
-/// The package and its debug symbols, made as `make deb` makes them, and unpacked into one folder.
-class Package : public ProgramRig, public testing::Test {
+/// The package and its debug symbols, made once for the suite as `make deb` makes them. A test unpacks them into a
+/// folder of its own.
+class Package : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         packages_ = new TempDir;
@@ -79,6 +80,8 @@ protected:
     const TempDir root_;
 };
 
+class PackagedProgram : public Package, public ProgramRig {};
+
 TEST_F(Package, HasNoErrorThatLintianKnows) {
     Process lintian({"lintian", "--fail-on", "error", "--tag-display-limit", "0", Built(".deb"), Built(".ddeb")});
     EXPECT_EQ(lintian.Wait(std::chrono::minutes(2)), 0) << lintian.Output();
@@ -109,8 +112,8 @@ std::string CrashReport(ProgramRig& rig, const Path& root, bool withSymbols) {
     const Path symbols = root / "usr/lib/debug/.build-id";
     const Path start = root / "start";
     WriteFile(start,
-              "#!/bin/sh\nexec unshare --mount sh -c 'mount --bind \"$0\" /usr/lib/debug/.build-id && exec \"$1\"' " +
-                  symbols.string() + " " + program.string() + "\n");
+              "#!/bin/sh\nexec unshare --mount sh -c 'mount --bind \"$0\" /usr/lib/debug/.build-id && exec \"$1\"' \"" +
+                  symbols.string() + "\" \"" + program.string() + "\"\n");
     std::filesystem::permissions(start, std::filesystem::perms::owner_all);
     rig.Start({}, withSymbols ? start : program);
     rig.Program().Signal(SIGSEGV);
@@ -118,7 +121,7 @@ std::string CrashReport(ProgramRig& rig, const Path& root, bool withSymbols) {
     return ReadFile(ProgramRig::DataFolder() / "crash.log");
 }
 
-TEST_F(Package, ACrashReportNamesTheProgramsLinesOnlyWithTheDebugPackage) {
+TEST_F(PackagedProgram, ACrashReportNamesItsLinesOnlyWithTheDebugPackage) {
     const Path root = Unpack(Built(".deb"));
     Unpack(Built(".ddeb"));
     const std::string without = CrashReport(*this, root, false);

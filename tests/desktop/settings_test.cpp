@@ -273,6 +273,17 @@ TEST_F(SettingsDialog, TheMicrophoneTestPlaysBackAndGivesWayToTheSpeakerTest) {
     EXPECT_EQ(Level("micro"), 0);
 }
 
+TEST_F(SettingsDialog, SoundBelowTheMiddleLineLeavesTheBarEmpty) {
+    Sound belowAndTone{.samples = std::vector<std::int16_t>(96000, -1000)};
+    belowAndTone.Append(Tone(700, 1, 0.5));
+    Audio().Play(SoundServer::kMic, belowAndTone);
+    Start();
+    Open(kSoundPage);
+    StartTest("micro");
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(Level("micro") - 50) <= 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return Level("micro") == 0; }));
+}
+
 TEST_F(SettingsDialog, ClosingOrExitingDuringATestEndsIt) {
     Start();
     for (const char* device : {"speaker", "micro"}) {

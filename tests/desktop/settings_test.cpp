@@ -87,6 +87,12 @@ TEST_F(SettingsDialog, TheFolderAndTheSplitLengthReachTheRecordingAndLast) {
     EXPECT_TRUE(Control("check_split").checked);
 }
 
+TEST_F(SettingsDialog, NoFieldThatTakesTypingHasTheKeyboardAtFirst) {
+    Start();
+    Ui().Click(kMainWindow, "btn_set");
+    EXPECT_TRUE(WaitUntil([&] { return Control("edit_path").focused; }));
+}
+
 TEST_F(SettingsDialog, AFolderThatCannotBeMadeAndAnImpossibleLengthAreCaught) {
     WriteSettings("config-output.ini", "OUTPUT", {{"output_dir", "/dev/null/x"}, {"output_split_time", "7000000000"}});
     Start();

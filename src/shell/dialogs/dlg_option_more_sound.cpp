@@ -73,8 +73,11 @@ void SDlgOptionMore::InitSoundPage() {
         core_.GetDevices() = CqAudioDevSrv::Instance().GetDevices();
     }
     FillDeviceCombos();
-    for (const CqDevInfo& device : speaker_.devices) {
-        test_.PrepareSpeakerTest(parameters_.testSoundPath, device.id);
+    // Converts the sound ahead for each output. A microphone shares its id with none, so it keeps the base sound.
+    for (const auto& device : core_.GetDevices()) {
+        if (const CqDevInfo info = device->GetDevInfo(); info.inputChannels > 0) {
+            test_.PrepareSpeakerTest(parameters_.testSoundPath, info.id);
+        }
     }
 }
 

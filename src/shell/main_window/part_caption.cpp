@@ -60,6 +60,7 @@ void SPartCaption::StartService() {
         PostMessage(GetHost()->GetHwnd(), {UM_STARTUP_CONTINUE});
     } else {
         EndAnimation();
+        GetHost()->CenterWindow(); // Where the start will show it, so that it doesn't jump there.
         GetHost()->ShowWindow(SOUI::ShowCommand::kShowNormal);
     }
 }

@@ -93,7 +93,9 @@ TEST_F(FileList, ARecordingIsListedPlayedShownRenamedTaggedAndDeleted) {
         Ui().Fill(kTagEditor, "id3_edit_" + field, "My " + field);
     }
     Ui().Fill(kTagEditor, "id3_edit_year", "19");
-    Desktop().Type("-9.x9");
+    Desktop().Type("-9.x");
+    Desktop().Key("Home");
+    Desktop().Type("-9"); // A refused first character sends the caret to the end.
     Desktop().Key("Return");
     Ui().WaitUntilClosed(kTagEditor);
     EXPECT_THAT(Probe(renamed).tags,
@@ -203,6 +205,17 @@ TEST_F(FileList, TheTagEditorSaysWhenItCannotWrite) {
     Ui().Click(kTagEditor, "btn_no");
     Ui().WaitUntilClosed(kTagEditor);
     EXPECT_EQ(ReadFile(folder / "b.mp3"), "no sound");
+}
+
+TEST_F(FileList, ATitleThatReadsLikeTheMissingTagsHintIsKept) {
+    StartWith({"a.mp3"});
+    Encode(Tone(440), folder / "a.mp3", {"-metadata", "title=无", "-metadata", "artist=Ann"});
+    Ui().Click(kListWindow, "btn_id3");
+    Ui().WaitForText(kTagEditor, "id3_edit_title", "无");
+    Ui().Fill(kTagEditor, "id3_edit_artist", "Bob");
+    Ui().Click(kTagEditor, "btn_ok");
+    Ui().WaitUntilClosed(kTagEditor);
+    EXPECT_THAT(Probe(folder / "a.mp3").tags, IsSupersetOf({Pair("title", "无"), Pair("artist", "Bob")}));
 }
 
 TEST_F(FileList, CancellingARewriteKeepsTheEditorOpen) {

@@ -87,6 +87,12 @@ TEST_F(SettingsDialog, TheFolderAndTheSplitLengthReachTheRecordingAndLast) {
     EXPECT_TRUE(Control("check_split").checked);
 }
 
+TEST_F(SettingsDialog, NoFieldThatTakesTypingHasTheKeyboardAtFirst) {
+    Start();
+    Ui().Click(kMainWindow, "btn_set");
+    EXPECT_TRUE(WaitUntil([&] { return Control("edit_path").focused; }));
+}
+
 TEST_F(SettingsDialog, AFolderThatCannotBeMadeAndAnImpossibleLengthAreCaught) {
     WriteSettings("config-output.ini", "OUTPUT", {{"output_dir", "/dev/null/x"}, {"output_split_time", "7000000000"}});
     Start();
@@ -271,6 +277,17 @@ TEST_F(SettingsDialog, TheMicrophoneTestPlaysBackAndGivesWayToTheSpeakerTest) {
     StartTest("speaker");
     EXPECT_EQ(Control("btn_test_micro").text, "检测麦克风");
     EXPECT_EQ(Level("micro"), 0);
+}
+
+TEST_F(SettingsDialog, SoundBelowTheMiddleLineLeavesTheBarEmpty) {
+    Sound belowAndTone{.samples = std::vector<std::int16_t>(96000, -1000)};
+    belowAndTone.Append(Tone(700, 1, 0.5));
+    Audio().Play(SoundServer::kMic, belowAndTone);
+    Start();
+    Open(kSoundPage);
+    StartTest("micro");
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(Level("micro") - 50) <= 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return Level("micro") == 0; }));
 }
 
 TEST_F(SettingsDialog, ClosingOrExitingDuringATestEndsIt) {

@@ -31,6 +31,18 @@ constexpr TagField kFields[] = {
     {ControlName::id3_edit_year, &MCMetadata::GetYear, &MCMetadata::SetYear},
 };
 
+/// Where the year field's caret goes when its text changes: at the first character that differs; one past the end of
+/// the shorter text when none differs or the very first one does; at the start when either text is empty. The edit
+/// keeps it within the text.
+int YearCaret(std::wstring_view text, std::wstring_view before) {
+    const std::size_t shorter = std::min(text.size(), before.size());
+    if (shorter == 0) {
+        return 0;
+    }
+    const auto differing = std::ranges::mismatch(text.substr(0, shorter), before.substr(0, shorter)).in1 - text.begin();
+    return static_cast<int>(differing == 0 || static_cast<std::size_t>(differing) == shorter ? shorter + 1 : differing);
+}
+
 void Tell(const std::wstring& text, WindowHandle owner) {
     SOUI::SMyDlgTipChina(Translate(L"提示"), Translate(L"确认"), Translate(L"取消")).AddLine(text).DoModal(owner);
 }
@@ -80,7 +92,7 @@ void SDlgOptionID3::ShowTags() {
         const std::wstring value = (tags_.*field.get)({});
         const std::wstring hint = value.empty() ? Translate(L"无") : value;
         auto* edit = FindChildByName2<SOUI::SEdit>(field.edit);
-        edit->SetWindowText(value);
+        edit->SetWindowText(value); // Even one that reads like the hint, which OK would otherwise erase.
         edit->SetCueText(hint);
         edit->SetToolTipText(hint);
     }
@@ -97,14 +109,15 @@ void SDlgOptionID3::OnFieldChanged(SOUI::SWindow& edit) {
 /// A number field lets signs and separators through, which a year can't have. The year is also that of new recordings.
 void SDlgOptionID3::ApplyYearRule() {
     auto* edit = FindChildByName2<SOUI::SEdit>(ControlName::id3_edit_year);
-    if (const std::wstring text = edit->GetWindowText(); text.find_first_of(L".,-") == std::wstring::npos) {
+    const std::wstring text = edit->GetWindowText();
+    int caret = YearCaret(text, acceptedYear_);
+    if (text.find_first_of(L".,-") == std::wstring::npos) {
         acceptedYear_ = text;
-    } else {
-        const auto caret = static_cast<int>(std::ranges::mismatch(text, acceptedYear_).in1 - text.begin());
-        edit->SetWindowText(acceptedYear_);
-        edit->SetSel({caret, caret});
+        ++caret;
     }
     CBllMain::GetInstance().GetArgOutput().date = acceptedYear_;
+    edit->SetWindowText(acceptedYear_);
+    edit->SetSel({caret, caret});
 }
 
 void SDlgOptionID3::OnOk() {

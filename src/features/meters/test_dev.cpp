@@ -1,6 +1,7 @@
 #include "features/meters/test_dev.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/files/data_paths.h"
 #include "foundation/files/folders.h"
@@ -63,14 +64,13 @@ int CTestDev::OnProcessCapture(const CqAudioFrame* frame) {
     return 0;
 }
 
-/// A default record when the list has no such output.
-CqDevInfo CTestDev::FindOutput(const std::wstring& id) const {
-    for (const auto& device : devices_) {
-        if (CqDevInfo info = device ? device->GetDevInfo() : CqDevInfo{}; info.id == id && info.outputChannels > 0) {
-            return info;
-        }
-    }
-    return {};
+/// Null when the list has no such output.
+const CqAudioDev* CTestDev::FindOutput(const std::wstring& id) const {
+    const auto found = std::ranges::find_if(devices_, [&](const std::shared_ptr<CqAudioDev>& device) {
+        const CqDevInfo info = device ? device->GetDevInfo() : CqDevInfo{};
+        return info.id == id && info.outputChannels > 0;
+    });
+    return found != devices_.end() ? found->get() : nullptr;
 }
 
 void CTestDev::PrepareSpeakerTest(const std::wstring& basePath, const std::wstring& deviceId) {
@@ -79,7 +79,12 @@ void CTestDev::PrepareSpeakerTest(const std::wstring& basePath, const std::wstri
 }
 
 CTestDev::TestSound CTestDev::PrepareTestSound(const std::wstring& folder, const std::wstring& deviceId) const {
-    const CqDevInfo output = FindOutput(deviceId.empty() ? GetDefaultAudioEndpointId(DataFlow::Render) : deviceId);
+    const CqAudioDev* device = FindOutput(deviceId.empty() ? GetDefaultAudioEndpointId(DataFlow::Render) : deviceId);
+    CqDevInfo output = device ? device->GetDevInfo() : CqDevInfo{};
+    // Where the list leaves the rate or the format open, an open stream of the device tells it.
+    const CqDevInfo opened = device ? device->GetOpenedDevInfo() : CqDevInfo{};
+    output.sampleRate = output.sampleRate == 0 ? opened.sampleRate : output.sampleRate;
+    output.sampleFormat = output.sampleFormat == SMPL_FMT_NONE ? opened.sampleFormat : output.sampleFormat;
     const TestSound fitted{folder + FormatWString(L"mivo_st_%d_%d.pcm", output.sampleRate, output.outputChannels),
                            output.sampleFormat, output.sampleRate, output.outputChannels};
     const bool baseFits =
@@ -141,14 +146,15 @@ void CTestDev::StopCapture() {
 }
 
 void CTestDev::LevelThread(bool speakerTest) {
+    constexpr std::int16_t kLowest = std::numeric_limits<std::int16_t>::min();
     int framesSeen = 0;
-    std::int16_t peak = 0;
+    std::int16_t peak = kLowest;
     for (wakeLevelThread_.Wait(); levelsWanted_; wakeLevelThread_.Wait()) {
         for (const std::shared_ptr<ICmd>& command : levelQueue_.TakeAll()) {
             if (framesSeen == kFramesPerLevel) {
                 PostMessage(notifyWindow_, {.id = UM_TEST_LEVEL, .wParam = static_cast<std::uintptr_t>(peak)});
                 framesSeen = 0;
-                peak = 0;
+                peak = kLowest;
                 continue;
             }
             for (const std::int16_t sample : static_cast<const CCmdProcessCapture&>(*command).frame->samples) {
@@ -164,7 +170,8 @@ void CTestDev::LevelThread(bool speakerTest) {
 }
 
 bool CTestDev::PlayMicBack(const std::wstring& id, const std::wstring& name) {
-    const CqDevInfo output = FindOutput(id);
+    const CqAudioDev* device = FindOutput(id);
+    const CqDevInfo output = device ? device->GetDevInfo() : CqDevInfo{};
     return StartPlayback(output.sampleRate, output.outputChannels, id, output.name.empty() ? name : output.name) >= 0;
 }
 

@@ -13,13 +13,14 @@
 
 namespace mivo {
 
-inline constexpr MessageId UM_TEST_LEVEL = 0x2F15; ///< wParam: the peak.
+inline constexpr MessageId UM_TEST_LEVEL = 0x2F15; ///< wParam: the peak, signed.
 inline constexpr MessageId UM_TEST_END = 0x2F16;
 
 /// The speaker and microphone tests of the settings dialog, whose thread makes all the calls.
 ///
-/// The notify window gets UM_TEST_LEVEL with a peak of 0 to 32767 about nine times a second, and 0 at the end. A
-/// speaker test then sends UM_TEST_END, which it also does by itself when its sound has been played.
+/// The notify window gets UM_TEST_LEVEL about nine times a second with the highest sample value of the frames since,
+/// -32768 to 32767 sign-extended, and 0 at the end. A speaker test then sends UM_TEST_END, which it also does by itself
+/// when its sound has been played.
 class CTestDev final : public IProcessCapture, public CStateUtil {
 public:
     /// The state bit for the microphone being played back.
@@ -55,7 +56,7 @@ private:
         int channels = 1;
     };
 
-    CqDevInfo FindOutput(const std::wstring& id) const;
+    const CqAudioDev* FindOutput(const std::wstring& id) const;
     TestSound PrepareTestSound(const std::wstring& folder, const std::wstring& deviceId) const;
     bool ConvertTestSound(const TestSound& target) const;
     bool PlayTestSound(const std::wstring& id, const std::wstring& name);

@@ -89,6 +89,15 @@ std::wstring PrintText(const Conversion& conversion, std::wstring_view whole) {
     return text;
 }
 
+/// An address, as the system's own formats expect it: every hexadecimal digit of a pointer, in capitals.
+Conversion PointerConversion(Conversion conversion) {
+    conversion.flags = "0";
+    conversion.width = std::max(conversion.width, static_cast<int>(2 * sizeof(void*)));
+    conversion.precision = -1;
+    conversion.letter = 'X';
+    return conversion;
+}
+
 std::optional<std::wstring> Print(const Conversion& conversion, const FormatValue::Value& value) {
     const auto isOneOf = [&](std::string_view letters) { return letters.find(conversion.letter) != letters.npos; };
     if (const auto* integer = std::get_if<FormatValue::Integer>(&value)) {
@@ -100,6 +109,10 @@ std::optional<std::wstring> Print(const Conversion& conversion, const FormatValu
         }
         if (isOneOf("c")) {
             return PrintText(conversion, std::wstring(1, static_cast<wchar_t>(integer->bits)));
+        }
+        if (isOneOf("p")) {
+            return PrintNumber(PointerConversion(conversion), "ll",
+                               static_cast<unsigned long long>(integer->bits & integer->mask));
         }
     } else if (const auto* real = std::get_if<double>(&value)) {
         if (isOneOf("fFeEgG")) {

@@ -45,9 +45,10 @@ private:
 std::wstring FormatValues(std::wstring_view format, std::initializer_list<FormatValue> values);
 std::string FormatValues(std::string_view format, std::initializer_list<FormatValue> values);
 
-/// Formats like printf, whatever the locale. "%s" takes any text, wide or UTF-8, as a string or a pointer; length
-/// modifiers, "%I64i" included, are accepted and not needed; "%2$d" picks a value by position. The result is empty
-/// when the format is malformed or a value is missing or of the wrong kind.
+/// Formats like printf, whatever the locale. "%s" takes any text, wide or UTF-8, as a string or a pointer; "%p" an
+/// address as an integer, shown with all the digits of a pointer, in capitals and without "0x"; length modifiers,
+/// "%I64i" included, are accepted and not needed; "%2$d" picks a value by position. The result is empty when the
+/// format is malformed or a value is missing or of the wrong kind.
 template <class... Values>
 std::wstring FormatWString(std::wstring_view format, const Values&... values) {
     return FormatValues(format, {FormatValue(values)...});

@@ -32,13 +32,14 @@ void SDlgWke::OnInitDialog() {
     LoadMode();
 }
 
+/// Without an address or a web engine the failure view comes back at once.
 void SDlgWke::Reload() {
-    if (!GetPage() || address_.empty()) {
-        return; // The window would only jump, and fail again.
-    }
     ResizeContent(WkeDlgSizeTable.at(mode_));
-    GetPage()->SetTimeoutEnabled(false);
+    if (GetPage()) {
+        GetPage()->SetTimeoutEnabled(false);
+    }
     ShowErrorView(false);
+    ShowCaptionStrip(false);
     ShowLoadingView(false);
     CenterWindow();
     LoadMode();

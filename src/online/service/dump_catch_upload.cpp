@@ -18,7 +18,7 @@ std::string DescribeCrash(const crash::CrashInfo* info, const char* text) {
     if (info) {
         const crash::ExceptionRecord& record = info->record;
         report += FormatString(
-            "ExceptionCode:0x%08x,ExceptionFlags:0x%08x,SysName:%s,ExceptionAddress:0x%016llX,NumberParameters:0x%08x"
+            "ExceptionCode:0x%08x,ExceptionFlags:0x%08x,SysName:%s,ExceptionAddress:0x%p,NumberParameters:0x%08x"
             "\n\n\n",
             record.code, record.flags, WideToUtf8(CSysInfo::GetOSName()), record.address, record.parameterCount);
     }
@@ -56,9 +56,7 @@ int CBLLDumpCatchUpload::OnCrash(const crash::CrashInfo* info, const char* text)
     if (!answer.succeeded) {
         KeepReport(report);
     }
-    if (!answer.text.empty()) {
-        show_(answer.succeeded ? L"提示" : L"错误", Utf8ToWide(answer.text));
-    }
+    show_(answer.succeeded ? L"提示" : L"错误", Utf8ToWide(answer.text));
     return 1;
 }
 

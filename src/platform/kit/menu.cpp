@@ -7,27 +7,10 @@
 #include "platform/messages/messages.h"
 
 namespace mivo::SOUI {
-namespace {
 
-constexpr int kDefaultItemHeight = 32;
-constexpr int kDefaultIconSide = 16;
-
-QString StyleSheet(int itemHeight, int iconSide, bool hasIcons) {
-    return QStringLiteral(
-               "QMenu { background: palette(base); border: 1px solid palette(mid); padding: 4px; icon-size: %2px; }"
-               "QMenu::item { height: %1px; padding: 0 24px 0 %3px; border-radius: 4px; color: palette(text); }"
-               "QMenu::item:selected { background: palette(alternate-base); }"
-               "QMenu::icon { padding-left: 20px; }"
-               "QMenu::separator { height: 1px; margin: 4px 8px; background: palette(mid); }")
-        .arg(itemHeight)
-        .arg(iconSide)
-        .arg(hasIcons ? 16 : 24);
-}
-
-} // namespace
-
-SMenu::SMenu() {
+SMenu::SMenu() : style_(std::make_unique<MenuStyle>(MenuLook{})) {
     menu_.setObjectName(QStringLiteral("menu"));
+    menu_.setStyle(style_.get());
 }
 
 bool SMenu::LoadMenu(std::string_view resource) {
@@ -41,10 +24,21 @@ bool SMenu::LoadMenu(std::string_view resource) {
         return value;
     };
 
+    MenuLook look;
     iconSkin_ = read(root, "iconSkin", SkinPtr());
+    iconSize_ = read(root, "iconSize", iconSkin_ ? iconSkin_->GetSkinSize() : look.iconSize);
+    look.iconSize = iconSize_;
+    look.itemHeight = read(root, "itemHeight", look.itemHeight);
+    look.itemSkin = read(root, "itemSkin", SkinPtr());
+    look.iconMargin = read(root, "iconMargin", look.iconMargin);
+    look.textMargin = read(root, "textMargin", look.textMargin);
+    look.text = read(root, "colorText", QColor());
+    look.selectedText = read(root, "colorSelText", QColor());
+    auto style = std::make_unique<MenuStyle>(std::move(look));
+    menu_.setStyle(style.get());
+    style_ = std::move(style);
     menu_.setFont(read(root, "font", menu_.font()));
-    const int iconSide = iconSkin_ ? iconSkin_->GetSkinSize().width() : kDefaultIconSide;
-    menu_.setStyleSheet(StyleSheet(read(root, "itemHeight", kDefaultItemHeight), iconSide, iconSkin_ != nullptr));
+
     for (const pugi::xml_node item : root) {
         if (const std::string_view kind = item.name(); kind == "sep") {
             menu_.addSeparator();
@@ -62,7 +56,7 @@ void SMenu::AppendItem(int id, std::wstring_view text, int icon) {
     QAction* action = menu_.addAction(ToQString(text).replace(u'&', QLatin1String("&&")));
     action->setData(id);
     if (iconSkin_ && icon >= 0) {
-        action->setIcon(iconSkin_->ToPixmap(iconSkin_->GetSkinSize(), menu_.devicePixelRatioF(), icon));
+        action->setIcon(iconSkin_->ToPixmap(iconSize_, menu_.devicePixelRatioF(), icon));
     }
 }
 

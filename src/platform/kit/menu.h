@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMenu>
+#include <memory>
 #include <string_view>
 
+#include "platform/kit/menu_style.h"
 #include "platform/kit/values.h"
 #include "platform/messages/message.h"
 
@@ -25,8 +27,10 @@ public:
     QMenu& GetQMenu() { return menu_; }
 
 private:
+    std::unique_ptr<MenuStyle> style_; ///< Outlives the menu, which uses it.
     QMenu menu_;
     SkinPtr iconSkin_;
+    QSize iconSize_;
 };
 
 } // namespace mivo::SOUI

@@ -99,6 +99,7 @@ void SDlgFilelist::AttachAdapter() {
 void SDlgFilelist::DetachAdapter() {
     auto* list = FindChildByName2<SOUI::SListView>(ControlName::lv_test);
     if (list && list->GetAdapter()) {
+        list->SetSel(-1, /*notify=*/false); // No handler may act on a row of a window that is going.
         Adapter().SetOwner(nullptr);
         list->SetAdapter(nullptr);
     }

@@ -164,6 +164,9 @@ void SDlgOptionMore::OnInitDialog() {
     for (const auto& [name, tag] : kTagFields) {
         ShowWithTip(*FindChildByName2(name), parameters_.*tag);
     }
+    // No field that takes typing has the keyboard at first, and the folder shows from its start.
+    path_->SetFocus();
+    path_->SetSel({0, 0});
 }
 
 void SDlgOptionMore::OnClose() {
@@ -201,6 +204,8 @@ void SDlgOptionMore::OnCheckBox(const SWindow& box) {
         core_.SetAutoStart(checked);
     } else if (name == ControlName::check_showFlowDesktop) {
         core_.ShowFlowWindow(checked);
+        path_->KillFocus();
+        splitLength_->KillFocus();
     } else if (name == ControlName::check_newDir) {
         const std::wstring& folder = parameters_.outputFolder;
         SetOutputFolder(checked ? WithProductFolder(folder) : WithoutProductFolder(folder));
@@ -259,6 +264,7 @@ void SDlgOptionMore::OnBtnSelectFolder() {
 }
 
 void SDlgOptionMore::OnBtnOpenFolder() {
+    path_->KillFocus();
     if (CreateDirectoryPath(parameters_.outputFolder)) {
         desktop::OpenPath(parameters_.outputFolder);
     } else {

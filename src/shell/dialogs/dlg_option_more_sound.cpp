@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "features/core/bll_main.h"
 #include "platform/desktop/launcher.h"
 #include "platform/kit/combo_box.h"
@@ -17,7 +19,7 @@ namespace {
 
 /// The data of a list's first item, "系统默认" or "无可用设备".
 constexpr int kNoDevice = -1;
-constexpr std::uintptr_t kFullScale = 32767;
+constexpr std::intptr_t kFullScale = 32767;
 constexpr std::chrono::milliseconds kTestEndDelay{300};
 
 /// The index of the stored device, or kNoDevice. Its name finds it; the id tells devices of one name apart.
@@ -71,8 +73,11 @@ void SDlgOptionMore::InitSoundPage() {
         core_.GetDevices() = CqAudioDevSrv::Instance().GetDevices();
     }
     FillDeviceCombos();
-    for (const CqDevInfo& device : speaker_.devices) {
-        test_.PrepareSpeakerTest(parameters_.testSoundPath, device.id);
+    // Converts the sound ahead for each output. A microphone shares its id with none, so it keeps the base sound.
+    for (const auto& device : core_.GetDevices()) {
+        if (const CqDevInfo info = device->GetDevInfo(); info.inputChannels > 0) {
+            test_.PrepareSpeakerTest(parameters_.testSoundPath, info.id);
+        }
     }
 }
 
@@ -206,7 +211,9 @@ void SDlgOptionMore::OnTestLevel(std::uintptr_t peak) {
         // A hot key or a scheduled task has started a recording, into which the test would play.
         StopTest();
     } else if (tested_) {
-        tested_->level->SetValue(static_cast<int>(peak * tested_->level->GetMax() / kFullScale));
+        // The highest sample of sound that stays below the middle line is negative: an empty bar.
+        const std::intptr_t level = std::max<std::intptr_t>(static_cast<std::intptr_t>(peak), 0);
+        tested_->level->SetValue(static_cast<int>(level * tested_->level->GetMax() / kFullScale));
     }
 }
 

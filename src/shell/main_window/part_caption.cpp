@@ -21,6 +21,8 @@ constexpr int kMenuGap = 10;
 /// Arrives once the message loop runs.
 constexpr MessageId UM_STARTUP_CONTINUE = WM_USER + 130;
 constexpr MessageId UM_SILENT_CHECK = WM_USER + 161;
+/// Goes ahead of the close when the check at start-up has started the updater. No window takes it.
+constexpr MessageId UM_SILENT_UPDATE_STARTED = WM_USER + 141;
 
 void ReportStep(std::string_view state, int percent) {
     CStartupPipe::GetInstance().WriteState(state);
@@ -58,6 +60,8 @@ void SPartCaption::StartService() {
         PostMessage(GetHost()->GetHwnd(), {UM_STARTUP_CONTINUE});
     } else {
         EndAnimation();
+        GetHost()->CenterWindow(); // Where the start will show it, so that it doesn't jump there.
+        GetHost()->ShowWindow(SOUI::ShowCommand::kShowNormal);
     }
 }
 
@@ -66,6 +70,8 @@ void SPartCaption::ContinueStartup() {
     EndAnimation();
     silentCheckDue_ = true;
     RunSilentCheckWhenAnswered();
+    // Also when the updater has started: the close that it asked for is still to come.
+    GetHost()->ShowWindow(SOUI::ShowCommand::kShowNormal);
 }
 
 MessageResult SPartCaption::OnHostMessage(const Message& message) {
@@ -95,6 +101,9 @@ void SPartCaption::CheckForUpdate(bool interactive) {
     }
     if (RunUpdateCheck(kDesktopWindow, GetServiceConfig().GetBaseAddress(ServiceAddress::Web), interactive)) {
         updaterStarted_ = true;
+        if (!interactive) {
+            PostMessage(GetHost()->GetHwnd(), {UM_SILENT_UPDATE_STARTED});
+        }
         PostMessage(GetHost()->GetHwnd(), {WM_CLOSE});
     }
     checking_ = false;

@@ -174,10 +174,20 @@ TEST_F(Services, ACrashIsUploadedOnceAndTheAnswerShown) {
     EXPECT_EQ(report["uid"], "a&b=c +%41");
     EXPECT_EQ(report["vform"], "3.7.2 测试");
     EXPECT_EQ(report["mcode"], WaitForRequest("/config").Fields()["mcode"]);
-    EXPECT_THAT(report["exception"], MatchesRegex(".*mivo-recorder.*ExceptionCode:0x0000000b,.*SysName:.*\n\n\n"));
+    EXPECT_THAT(report["exception"], MatchesRegex(".*mivo-recorder.*ExceptionCode:0x0000000b,.*SysName:.*,"
+                                                  "ExceptionAddress:0x[0-9A-F]{16},NumberParameters:.*\n\n\n"));
     Ui().Control(kTipDialog, "已收到，谢谢");
     Ui().Click(kTipDialog, "确定");
     EXPECT_EQ(RequestsFor(kCrashLog).size(), 1U);
+}
+
+TEST_F(Services, AnEmptyAnswerToACrashReportIsShownAllTheSame) {
+    Configure();
+    Serve(kCrashLog, {});
+    Start();
+    Crash();
+    WaitForRequest(kCrashLog);
+    EXPECT_EQ(Ui().Window(kTipDialog).title, "提示");
 }
 
 TEST_F(Services, ACrashReportThatCannotBeDeliveredIsKept) {

@@ -97,6 +97,39 @@ TEST_F(DeviceTest, TheMicrophoneIsPlayedBackAndMetered) {
     EXPECT_EQ(server_.CountCaptureStreams(), 1) << "only the listener";
 }
 
+TEST_F(DeviceTest, TheLevelIsTheHighestSampleEvenBelowTheMiddle) {
+    ASSERT_TRUE(test_->Command(CTestDev::kCaptureMicrophone, L"mic", L"Microphone"));
+    server_.Play(SoundServer::kMic, test::Sound{.samples = std::vector<std::int16_t>(96000, -1000)});
+
+    EXPECT_TRUE(PumpUntil([&] { return !levels_.empty() && levels_.back() == -1000; }));
+}
+
+TEST_F(DeviceTest, AnOutputListedWithoutItsRateOrFormatTakesThoseOfItsStream) {
+    test::WriteFile(ToPath(GetTestSoundPath()), test::Tone(440, 1, 0.25, 44100, 1).Bytes());
+    const std::filesystem::path fitted = ToPath(GetWatermarkFolder() + L"mivo_st_32000_2.pcm");
+    const struct {
+        int rate;
+        CqSmplFmt format;
+    } listings[] = {{0, SMPL_FMT_S16}, {32000, SMPL_FMT_NONE}};
+    for (const auto& listed : listings) {
+        std::filesystem::remove(fitted);
+        const CqAudioDevList television{std::make_shared<CqAudioDev>()};
+        television[0]->ModifyDevInfo([&](CqDevInfo& info) {
+            info = {.kind = DEV_KIND_OUTPUT,
+                    .sampleFormat = listed.format,
+                    .id = L"hdmi",
+                    .name = L"Television",
+                    .outputChannels = 2,
+                    .sampleRate = listed.rate};
+        });
+        ASSERT_EQ(television[0]->Start(), 0);
+
+        CTestDev(television).PrepareSpeakerTest(GetTestSoundPath(), L"hdmi");
+        EXPECT_NEAR(test::ReadFile(fitted).size(), 32000 * 4, 8) << listed.rate;
+        television[0]->Close();
+    }
+}
+
 TEST_F(DeviceTest, PlaybackIsSilentWhenNoSoundIsReady) {
     const test::Listener speakers("speakers.monitor");
     ASSERT_TRUE(test_->Command(CTestDev::kPlayMicrophone, {}, {}));

@@ -18,6 +18,7 @@ TEST(Format, FollowsPrintf) {
     EXPECT_EQ(FormatWString(L"%d|%5d|%-3d|%03d|%.3d|%+d|100%%", -1, 2, 3, -4, 5, 6), L"-1|    2|3  |-04|005|+6|100%");
     EXPECT_EQ(FormatWString(L"%u %08X %x %c", -1, 0xBEEFU, 255, L'录'), L"4294967295 0000BEEF ff 录");
     EXPECT_EQ(FormatWString(L"%I64i %llu", INT64_MIN, UINT64_MAX), L"-9223372036854775808 18446744073709551615");
+    EXPECT_EQ(FormatWString(L"0x%p|%p", std::uintptr_t{0x7F12AB}, UINTPTR_MAX), L"0x00000000007F12AB|FFFFFFFFFFFFFFFF");
     EXPECT_EQ(FormatWString(L"%f %.2f %6.1f %g", 0.5, 1.005F, -2.26, 1e-7), L"0.500000 1.00   -2.3 1e-07");
     EXPECT_EQ(FormatWString(L"%s|%s|%4s|%.1s", L"录", std::string("音"), L"录音", L"录音"), L"录|音|  录音|录");
     EXPECT_EQ(FormatString("%2$s %1$d", 1, L"录"), "录 1");

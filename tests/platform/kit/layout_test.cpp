@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <tuple>
+
+#include "platform/kit/menu.h"
 #include "support/ui/ui_rig.h"
 
 namespace mivo::SOUI {
@@ -116,6 +119,44 @@ TEST_F(LayoutTest, SkinsDrawTheFrameOfEachState) {
     EXPECT_EQ(color("x"), 0x0000FFU);
     Named("x").EnableWindow(false);
     EXPECT_EQ(color("x"), 0xFF0000U);
+}
+
+TEST_F(LayoutTest, AMenuTakesItsLookFromItsAttributes) {
+    const auto skins = ParseXml(
+        "<skin><rect name='item' fill='#FF0000|#00FF00'/>"
+        "<svg name='icons' src='SVG:block' color='#123456'/></skin>",
+        "test");
+    rig_.AddResource("SVG:block", "<svg viewBox='0 0 1 1'><rect width='1' height='1' fill='currentColor'/></svg>");
+    rig_.App().GetUiDef().skins.Init(skins.document_element());
+    SMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(
+        rig_.AddResource("SMENU:test",
+                         "<menu itemSkin='item' iconSkin='icons' itemHeight='40' iconMargin='4' textMargin='8' "
+                         "iconSize='20,20' colorText='#000000' colorSelText='#0000FF' font='size:20,bold:1'>"
+                         "<item id='1' icon='0'>HH</item><item id='2' icon='0'>HH</item></menu>")));
+    QMenu& qMenu = menu.GetQMenu();
+    qMenu.setActiveAction(qMenu.actions().at(1));
+    const QImage picture = qMenu.grab().toImage();
+    const auto count = [&](const QRect& area, QRgb colour) {
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                found += (picture.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+            }
+        }
+        return found;
+    };
+
+    for (const auto& [index, background, text] : {std::tuple{0, 0xFF0000U, 0x000000U}, {1, 0x00FF00U, 0x0000FFU}}) {
+        const QRect item = qMenu.actionGeometry(qMenu.actions().at(index));
+        EXPECT_EQ(item.height(), 40);
+        const int middle = item.center().y();
+        EXPECT_EQ(picture.pixel(item.left() + 2, middle) & 0xFFFFFF, background) << index;
+        EXPECT_EQ(count({item.left() + 4, item.top() + 10, 20, 20}, 0x123456), 20 * 20) << index;
+        EXPECT_EQ(count({item.left() + 24, item.top(), 8, item.height()}, background), 8 * item.height())
+            << "nothing between the icon and the text";
+        EXPECT_GT(count({item.left() + 32, item.top(), item.width() - 32, item.height()}, text), 20) << index;
+    }
 }
 
 } // namespace

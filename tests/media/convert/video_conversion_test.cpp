@@ -139,6 +139,15 @@ TEST_F(VideoConversion, AppliesEachFilter) {
     }
     options.filter.overlayImageWidth = options.filter.overlayImageHeight = 20;
     EXPECT_EQ(ColorAt(DecodePictures(Convert(source, "out.mp4")).at(0), 64, 48), "green");
+
+    // A description that doesn't take the one picture of the chain is refused, rather than left out unseen.
+    MCFilterGraphDesc stack;
+    stack.AddNode({"a", "b"}, "hstack", {}, {"out"});
+    ASSERT_EQ(stack.Finish({"a", "b"}, {"out"}, text), 0);
+    options.filter = {};
+    options.filter.extraFilters = stack;
+    EXPECT_EQ(TryConvert(source, "out.mp4"), AVERROR(EINVAL));
+    EXPECT_EQ(Log(), "无效参数MCImageConvertBase::ConfigureFilter");
 }
 
 TEST_F(VideoConversion, FitsOrStretchesToAnotherSize) {

@@ -203,6 +203,19 @@ TEST_F(VideoConversion, ReversesEveryFrame) {
     EXPECT_NEAR(ToneSeconds(Decode(result), 440), 13, 0.11);
 }
 
+TEST_F(VideoConversion, ReversesAnInterlacedFilmWithoutRepeatingAPicture) {
+    // The deinterlacer holds a picture back, which must pass from one window of the reversal to the next.
+    const Path interlaced = Make("fields.ts",
+                                 "-f lavfi -i color=s=64x48:r=50:d=12,geq=lum='mod(N*7,200)+16':cb=128:cr=128,"
+                                 "tinterlace=interleave_top -flags +ilme+ildct -top 1");
+    options.filter.reverse = true;
+    const std::vector<Picture> pictures = DecodePictures(Convert(interlaced, "backwards.mp4"));
+    ASSERT_EQ(pictures.size(), 300);
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        EXPECT_NE(pictures[i].rgb, pictures[i - 1].rgb) << i;
+    }
+}
+
 TEST_F(VideoConversion, MakesAGifWithItsOwnPaletteOrAGivenOne) {
     const Path source = Film();
     const std::vector<Picture> pictures = DecodePictures(Convert(source, "own.gif"));

@@ -246,6 +246,15 @@ TEST_F(VideoConversion, CarriesOrBurnsInTextSubtitles) {
     }
     EXPECT_EQ(FramesWithText(Convert(source, "no-room.flv")), kSubtitleTimes);
 
+    // Reversed, the words would come at the times of the forward film, so they are neither carried nor burnt in.
+    options.filter.reverse = true;
+    for (const std::string name : {"reversed.mkv", "reversed.flv"}) {
+        const Path reversed = Convert(source, name);
+        EXPECT_EQ(ProbeEntries(reversed, "stream=codec_type", "s"), "") << name;
+        EXPECT_EQ(FramesWithText(reversed), std::string(kSubtitleTimes.size(), '.')) << name;
+    }
+    options.filter.reverse = false;
+
     options.keepSubtitles = false;
     options.filter.subtitlePath2 = dir / "it's.srt";
     EXPECT_EQ(FramesWithText(Convert(source, "from-file.mp4")), kSubtitleTimes);

@@ -56,13 +56,13 @@ int RunRecorder(SOUI::SApplication& application, SingleInstance& instance) {
 }
 
 /// Runs in the crash watcher, which has had no windows so far.
-void ShowCrashAnswer(const std::wstring& caption, const std::wstring& text) {
+void ShowCrashAnswer(const os::Alert& answer) {
     if (desktop::ChooseDisplay()) {
         SOUI::SApplication application(kWindowClass);
         RegisterControls(application);
         InstallProgramResources();
         LoadTheme();
-        AlertPresenter::Show(caption, text);
+        AlertPresenter::Show(answer);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/program/program_rig.h"
 #include "support/sound_file.h"
+#include "support/temp_dir.h"
 
 namespace mivo::test {
 namespace {
@@ -39,6 +40,24 @@ TEST_F(ProgramStart, FirstStartShowsTheWindowTheBallAndTheTrayIcon) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             EXPECT_NE(entry.path().extension(), ".dmp");
         }
+    }
+}
+
+TEST_F(ProgramStart, ACrashLibraryThatCantBeLoadedIsShownOnceTheWindowIsUp) {
+    const TempDir folder;
+    copy_file(Executable(), folder / "mivo-recorder");
+    create_symlink(Executable().parent_path() / "libadv.so", folder / "libadv.so");
+    // First there is no library; then it is one without the export.
+    for (const char* text : {"无法加载DLL,catchhelper.dll", "无法获取导出函数,getBLLDumpCatchMgrExportInterface"}) {
+        SCOPED_TRACE(text);
+        Start({}, folder / "mivo-recorder");
+        EXPECT_EQ(Ui().Window(kTipDialog).title, "提示");
+        Ui().Control(kTipDialog, text);
+        Ui().Click(kTipDialog, "确定");
+        Ui().WaitUntilClosed(kTipDialog);
+        Terminate();
+        std::error_code exists;
+        create_symlink(Executable().parent_path() / "libadv.so", folder / "libcatchhelper.so", exists);
     }
 }
 

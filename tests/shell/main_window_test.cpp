@@ -1,11 +1,18 @@
 #include <gmock/gmock.h>
 
+#include <QTimer>
+
+#include "foundation/system/message_box_format.h"
+#include "foundation/ui/mgr_modal_dlg.h"
 #include "recording/output/arg_output.h"
+#include "shell/desktop/alert_presenter.h"
 #include "shell/desktop/dlg_flow_base.h"
 #include "shell/desktop/mini_dump.h"
 #include "shell/dialogs/dlg_pitch_setting.h"
 #include "shell/main_window/dlg_main.h"
 #include "support/temp_dir.h"
+#include "support/ui/ui_rig.h"
+#include "uikit/windows/dlg_base.h"
 
 namespace mivo {
 namespace {
@@ -54,6 +61,35 @@ TEST(ChosenDevices, FollowTheList) {
     EXPECT_EQ(SDlgMain::ValidateDevices(parameters, {loopback, Device(DEV_KIND_INPUT, L"x", L"Deaf", 0)}), 0);
     EXPECT_EQ(mic(), L"|");
     EXPECT_EQ(parameters.speakerDevice, kDefaultLoopbackKey);
+}
+
+TEST(Alerts, ComeAsTipDialogsOverTheirOwnerWithTheButtonsAsked) {
+    test::UiRig rig{test::ScreenOptions()};
+    SOUI::SDlgBaseWnd owner(rig.AddResource("LAYOUT:owner", R"(<host width="600" height="400"><root/></host>)"));
+    owner.Create();
+    rig.Show(owner);
+    const AlertPresenter alerts;
+    MessageBoxFormat(owner.GetHwnd(), L"第%d次", L"提示", MB_OKCANCEL, 3);
+
+    // The dialog's own loop runs the answer, once the dialog is there.
+    WindowHandle answered = WindowHandle::None;
+    std::function<void()> answer = [&] {
+        const SOUI::SHostWnd* dialog = SOUI::SHostWnd::FromHandle(CMgrModalDlg::GetInstance().GetTopWnd());
+        if (dialog == nullptr || dialog == &owner || !dialog->IsWindowVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        // It covers its owner.
+        EXPECT_FALSE(owner.IsWindowEnabled());
+        EXPECT_LE((dialog->GetWindowRect().center() - owner.GetWindowRect().center()).manhattanLength(), 2);
+        EXPECT_EQ(dialog->GetWindowText(), L"提示");
+        EXPECT_EQ(dialog->FindChildByName("wnd_tip")->GetChildren().back()->GetWindowText(), L"第3次");
+        EXPECT_TRUE(dialog->FindChildByName("btn_no")->IsVisible());
+        answered = dialog->GetHwnd();
+        rig.Click(*dialog->FindChildByName("btn_no"));
+    };
+    rig.Soon(answer);
+    EXPECT_TRUE(rig.PumpUntil([&] { return answered != WindowHandle::None && !IsWindow(answered); }));
 }
 
 TEST(MiniDump, IsWrittenOnRequestOnly) {

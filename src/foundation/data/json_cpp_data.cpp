@@ -9,7 +9,8 @@ namespace mivo {
 namespace {
 
 /// Null for an empty object.
-Json::Value ToValue(const CJsonCppData::FlatObject& object) {
+template <typename Object>
+Json::Value ToValue(const Object& object) {
     Json::Value value;
     for (const auto& [key, text] : object) {
         value[WideToValidUtf8(key)] = WideToValidUtf8(text);
@@ -28,7 +29,8 @@ void AppendObjects(Json::Value& array, const std::vector<CJsonCppData::FlatObjec
 } // namespace
 
 std::wstring CJsonCppData::ToString() const {
-    if (strings_.empty() && objectArrays_.empty() && stringArrays_.empty() && items_.empty() && objects_.empty()) {
+    if (strings_.Count() == 0 && objectArrays_.Count() == 0 && stringArrays_.Count() == 0 && items_.empty() &&
+        objects_.Count() == 0) {
         return {};
     }
     Json::Value root = ToValue(strings_);

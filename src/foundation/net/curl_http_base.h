@@ -28,14 +28,19 @@ public:
     virtual bool addHeader(const std::string& line);
     virtual bool freeHeaders();
 
+    // The texts may also be changed in place, through the references, between runs.
     void setUrl(std::string url) { url_ = std::move(url); }
+    std::string& getUrl() { return url_; }
     const std::string& getUrl() const { return url_; }
     void setAltUrl(std::string url) { altUrl_ = std::move(url); }
+    std::string& getAltUrl() { return altUrl_; }
     const std::string& getAltUrl() const { return altUrl_; }
     const std::string& getEffectiveUrl() const { return altUrl_.empty() ? url_ : altUrl_; }
     void setCaPath(std::string path) { caPath_ = std::move(path); }
+    std::string& getCaPath() { return caPath_; }
     const std::string& getCaPath() const { return caPath_; }
     void setProxy(std::string proxy) { proxy_ = std::move(proxy); }
+    std::string& getProxy() { return proxy_; }
     const std::string& getProxy() const { return proxy_; }
     void setVerbose(bool verbose) { verbose_ = verbose; }
     bool isVerbose() const { return verbose_; }

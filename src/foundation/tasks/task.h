@@ -1,12 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "platform/os/thread_suspender.h"
 
 namespace mivo {
-
-namespace os {
-class ThreadSuspender;
-}
 
 /// The bits of a task's state.
 enum TaskState : int {
@@ -21,9 +21,14 @@ enum TaskState : int {
     TASK_RESUMED = 128,
 };
 
-/// A unit of work for a CTaskThreadPool. It is in one pool at a time, whose lock orders the changes of its state.
+/// A unit of work for a CTaskThreadPool, in one pool at a time. The pool changes the state under its own lock, each
+/// change one atomic step, and never takes the task lock; a task's own changes can't spoil the pool's, nor the other
+/// way round.
 class ITask {
 public:
+    ITask() = default;
+    ITask(const ITask&) = delete;
+    ITask& operator=(const ITask&) = delete;
     virtual ~ITask() = default;
 
     /// The work, called on a worker thread with no lock held. The pool ignores the result.
@@ -36,19 +41,41 @@ public:
     /// Called in place of Cancel() when the cancel carries a code.
     virtual bool CancelWithCode(int /*code*/) { return true; }
 
+    /// The task lock, for the task's own use. The thread that holds it is not suspended until it lets it go, as
+    /// whoever resumes the thread may need the lock first.
+    void Lock();
+    void Unlock();
+
     int GetState() const { return state_; }
+    void SetState(int state) { state_ = state; }
+    void AddState(int bits) { state_ |= bits; }
+    void RemoveState(int bits) { state_ &= ~bits; }
     /// Whether all the given bits are set.
     bool HasState(int bits) const { return (state_ & bits) == bits; }
+
+    /// Calls Run() on the calling thread, which from now on is the one that SuspendThread() stops, if it can be
+    /// stopped at all (it has an os::ThreadSuspender).
+    bool RunOnCurrentThread();
+    /// Nothing while no suspendable thread runs the task.
+    void SuspendThread();
+    void ResumeThread();
+
+protected:
+    /// Free for the task's own use: the pool never touches it.
+    int reserved_ = 0;
 
 private:
     friend class CTaskThreadPool;
 
-    /// One step, so that a reader on another thread never sees half of a change.
-    void ChangeState(int removed, int added) { state_ = (state_ & ~removed) | added; }
+    /// Both in one step, so that a reader on another thread never sees half of the change.
+    void ChangeState(int removed, int added);
 
+    std::mutex lock_;
+    /// Made and ended by the thread that holds the lock, around its holding.
+    std::unique_ptr<os::SuspensionBarrier> lockBarrier_;
     std::atomic<int> state_ = TASK_QUEUED;
-    /// The worker that is running the task, else null.
-    os::ThreadSuspender* thread_ = nullptr;
+    /// The thread that is running the task, else null.
+    std::atomic<os::ThreadSuspender*> thread_ = nullptr;
 };
 
 } // namespace mivo

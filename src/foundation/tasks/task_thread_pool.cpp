@@ -33,7 +33,7 @@ bool CTaskThreadPool::PostTask(const std::wstring& name, std::shared_ptr<ITask> 
         return false;
     }
     if (!task->thread_) {
-        task->state_ = TASK_QUEUED; // It may have been run or cancelled before.
+        task->SetState(TASK_QUEUED); // It may have been run or cancelled before.
     }
     queue_.Set(name, std::move(task));
     StartWorker();
@@ -73,7 +73,7 @@ bool CTaskThreadPool::SuspendTask(const std::wstring& name) {
     if (task && AskSuspend(*task)) {
         task->ChangeState(TASK_SUSPEND_ASKED, TASK_SUSPENDED);
         --activeCount_;
-        task->thread_->Suspend();
+        task->SuspendThread();
         activeDropped_.notify_all();
         StartWorkersForWaiting();
     }
@@ -196,10 +196,11 @@ void CTaskThreadPool::WorkerLoop(Worker& worker) {
 void CTaskThreadPool::RunTask(Worker& worker, os::ThreadSuspender& thread, std::optional<Lock>& lock) {
     TaskPtr task = worker.task;
     task->ChangeState(TASK_QUEUED, TASK_RUNNING);
+    // Also here, under the lock, so that a suspension asked before Run() begins reaches the thread.
     task->thread_ = &thread;
     lock.reset();
 
-    task->Run();
+    task->RunOnCurrentThread();
 
     lock.emplace(*this);
     if (task->HasState(TASK_SUSPENDED)) {
@@ -302,7 +303,7 @@ void CTaskThreadPool::JoinFinishedWorkers() {
 void CTaskThreadPool::Wake(ITask& task) {
     task.ChangeState(TASK_SUSPENDED | TASK_RESUME_ASKED, TASK_RESUMED);
     ++activeCount_;
-    task.thread_->Resume();
+    task.ResumeThread();
 }
 
 void CTaskThreadPool::NotifyOwner(MessageId message) const {

@@ -5,6 +5,17 @@
 #include "foundation/text/encoding.h"
 
 namespace mivo {
+namespace {
+
+/// Where any other failure is reported: one name for each flavour, whichever search failed.
+template <typename String>
+constexpr const wchar_t* kFunctionName = nullptr;
+template <>
+constexpr const wchar_t* kFunctionName<std::wstring> = L"mivo::CRegEx<std::wstring>::fetchAll";
+template <>
+constexpr const wchar_t* kFunctionName<std::string> = L"mivo::CRegEx<std::string>::fetch";
+
+} // namespace
 
 template <typename String>
 auto CRegEx<String>::search(const String& pattern, const String& text, bool all) -> std::vector<Match> {
@@ -29,8 +40,8 @@ auto CRegEx<String>::search(const String& pattern, const String& text, bool all)
         setErrText(L"fetch boost::bad_expression %s", ExceptionTextAnsi(error).c_str());
     } catch (const boost::bad_weak_ptr& error) {
         setErrText(L"fetch boost::bad_weak_ptr %s", ExceptionTextAnsi(error).c_str());
-    } catch (const std::exception&) {
-        setErrText(L"boost::exception %s", all ? L"CRegEx::fetchAll" : L"CRegEx::fetch");
+    } catch (...) {
+        setErrText(L"boost::exception %s", kFunctionName<String>);
     }
     return {};
 }

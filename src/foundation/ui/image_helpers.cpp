@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPixmap>
 
 #include "foundation/text/encoding.h"
@@ -11,6 +12,20 @@ namespace mivo {
 
 QImage CopyToArgbBitmap(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32).copy();
+}
+
+QImage CropToEllipse(const QImage& image) {
+    if (image.isNull()) {
+        return {};
+    }
+    QImage round(image.size(), QImage::Format_ARGB32);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(image);
+    painter.drawEllipse(round.rect());
+    return round;
 }
 
 QImage BitmapFromPixels(std::span<const std::uint8_t> pixels, int width, int height, QImage::Format format,

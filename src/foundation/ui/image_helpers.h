@@ -17,6 +17,9 @@ using SBitmap = QImage;
 
 /// A copy in straight 32-bit ARGB.
 QImage CopyToArgbBitmap(const QImage& image);
+/// A copy in straight 32-bit ARGB of the ellipse inscribed in the picture, smoothed at its edge and transparent
+/// outside it. Null for a null picture.
+QImage CropToEllipse(const QImage& image);
 /// Copies the pixels; null if there are too few. A `stride` of 0 means that the rows follow each other without gaps.
 QImage BitmapFromPixels(std::span<const std::uint8_t> pixels, int width, int height, QImage::Format format,
                         int stride = 0);

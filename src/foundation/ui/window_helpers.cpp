@@ -1,7 +1,11 @@
 #include "foundation/ui/window_helpers.h"
 
-#include <QCoreApplication>
+#include <cxxabi.h>
+
 #include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 #include "foundation/text/encoding.h"
 #include "platform/kit/host_wnd.h"
@@ -113,8 +117,17 @@ std::wstring GetWindowTextTimeout(WindowHandle window, std::chrono::milliseconds
 }
 
 std::wstring GetClassNameOf(WindowHandle window) {
-    return SHostWnd::FromHandle(window) ? QCoreApplication::applicationName().toStdWString().substr(0, kMaxTextLength)
-                                        : std::wstring();
+    const SHostWnd* host = SHostWnd::FromHandle(window);
+    if (!host) {
+        return {};
+    }
+    const char* mangled = typeid(*host).name();
+    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, nullptr),
+                                                                &std::free);
+    const std::string_view name = demangled ? demangled.get() : mangled;
+    const std::size_t scope = name.rfind("::", name.find('<'));
+    const std::string_view bare = scope == std::string_view::npos ? name : name.substr(scope + 2);
+    return Utf8ToWide(std::string(bare)).substr(0, kMaxTextLength);
 }
 
 std::string GetWindowTextOfA(WindowHandle window) {

@@ -36,6 +36,7 @@ bool MinimizeAndHide(WindowHandle window);
 std::wstring GetWindowTextOf(WindowHandle window);
 /// A window of this thread can't hang its caller, so the time-out never runs out.
 std::wstring GetWindowTextTimeout(WindowHandle window, std::chrono::milliseconds timeout);
+/// A host window's class is that of its object, without the namespace: "SDlgMain" for the main window.
 std::wstring GetClassNameOf(WindowHandle window);
 std::string GetWindowTextOfA(WindowHandle window);
 std::string GetClassNameOfA(WindowHandle window);

@@ -36,8 +36,15 @@ MessageResult RunHooks(const HookedWindow& hooked, WindowHook Hooks::*which, Win
     return result;
 }
 
-MessageResult HookWndProc(WindowHandle window, const Message& message) {
-    const std::shared_ptr<HookedWindow> hooked = HookedWindows().at(window);
+} // namespace
+
+MessageResult CqHookWndProc::HookWndProc(WindowHandle window, const Message& message) {
+    const auto found = HookedWindows().find(window);
+    if (found == HookedWindows().end()) {
+        return 0;
+    }
+    // Kept alive, as a hook may unhook the last of them.
+    const std::shared_ptr<HookedWindow> hooked = found->second;
     MessageResult result = RunHooks(*hooked, &Hooks::before, window, message);
     if (result == kHookPass && IsWindow(window)) {
         result = hooked->own(message);
@@ -46,8 +53,6 @@ MessageResult HookWndProc(WindowHandle window, const Message& message) {
     return result;
 }
 
-} // namespace
-
 int CWndSubclass::Hook(WindowHandle window, WindowHook before, WindowHook after) {
     if (!IsWindow(window) || window_ != WindowHandle::None) {
         return -1;
@@ -55,7 +60,7 @@ int CWndSubclass::Hook(WindowHandle window, WindowHook before, WindowHook after)
     std::shared_ptr<HookedWindow>& hooked = HookedWindows()[window];
     if (!hooked) {
         hooked = std::make_shared<HookedWindow>();
-        hooked->own = ExchangeWindowProcedure(window, std::bind_front(HookWndProc, window));
+        hooked->own = ExchangeWindowProcedure(window, std::bind_front(&CqHookWndProc::HookWndProc, window));
     }
     hooked->hooks[this] = {std::move(before), std::move(after)};
     window_ = window;

@@ -40,6 +40,10 @@ public:
     /// Attaches OnHookWndProc.
     int AttachSelf(WindowHandle window) { return Attach(window, std::bind_front(&CqHookWndProc::OnHookWndProc, this)); }
 
+    /// The procedure that every hooked window gets, whether CqHookWndProc or CWndSubclass hooked it. 0 for a window
+    /// that has no hooks.
+    static MessageResult HookWndProc(WindowHandle window, const Message& message);
+
 protected:
     virtual MessageResult OnHookWndProc(WindowHandle /*window*/, const Message& /*message*/) { return kHookPass; }
 

@@ -212,15 +212,18 @@ std::vector<std::string> GetHwEncoderNames(AVCodecID codecId) {
 }
 
 bool CheckAmfRuntime() {
-    // The runtime reports major, minor, release and build in 16 bits each.
-    constexpr std::uint64_t kOldestUsable = 0x0001'0004'0004'0000;
     const std::unique_ptr<void, LibraryCloser> runtime(dlopen("libamfrt64.so.1", RTLD_LAZY | RTLD_LOCAL));
     if (!runtime) {
         return false;
     }
     const auto queryVersion = reinterpret_cast<int (*)(std::uint64_t*)>(dlsym(runtime.get(), "AMFQueryVersion"));
     std::uint64_t version = 0;
-    return queryVersion && queryVersion(&version) == 0 && version >= kOldestUsable;
+    return queryVersion && queryVersion(&version) == 0 && IsUsableAmfVersion(version);
+}
+
+bool IsUsableAmfVersion(std::uint64_t version) {
+    const auto part = [version](int index) { return static_cast<std::int16_t>(version >> (48 - 16 * index)); };
+    return part(0) >= 1 && part(1) >= 4 && part(2) >= 4;
 }
 
 void CopyEncoderToStream(AVStream* stream, const AVCodecContext* encoder) {

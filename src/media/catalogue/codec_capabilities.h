@@ -26,8 +26,11 @@ AVRational FixFrameRate(const AVStream* stream, AVRational rate);
 
 /// The hardware encoders of a codec, in the order in which to try them.
 std::vector<std::string> GetHwEncoderNames(AVCodecID codecId);
-/// Whether AMD's encoder runtime is installed in version 1.4.4 or later.
+/// Whether AMD's encoder runtime is installed in a version that IsUsableAmfVersion accepts.
 bool CheckAmfRuntime();
+/// A version as the runtime reports it: major, minor, release and build in 16 bits each. Major, minor and release
+/// are each compared on their own, and must reach 1, 4 and 4; so 2.0.x is refused.
+bool IsUsableAmfVersion(std::uint64_t version);
 
 /// Describes an output stream after its opened encoder.
 void CopyEncoderToStream(AVStream* stream, const AVCodecContext* encoder);

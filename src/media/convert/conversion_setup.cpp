@@ -22,6 +22,9 @@ bool LeavesSoundAlone(const MCFilterOption& filter) {
     return filter.speed == 1.0 && filter.volumeRatio == 1.0 && filter.mixFilePath.empty() && filter.effects.empty();
 }
 
+/// Rewriting a file that lacks its end would make the loss look like a whole file.
+constexpr char kCutShortText[] = "文件不完整(结尾已被截断)";
+
 bool LeavesPictureAlone(const MCFilterOption& filter) {
     return filter.speed == 1.0 && !filter.AdjustsPicture() && !filter.BalancesColor() && !filter.Crops() &&
            filter.rotation == 0 && !filter.overlayEnabled && !filter.videoFlag && filter.subtitlePath2.empty() &&
@@ -155,7 +158,9 @@ int Setup::OpenFiles() {
         return result;
     }
     if (IsCutShort(machine_.sourcePath, Source().iformat->name)) {
-        return AVERROR_INVALIDDATA;
+        const int result = machine_.error.SetError(AVERROR_INVALIDDATA, "StateInit::StateHandle");
+        machine_.error.message = kCutShortText;
+        return result;
     }
     machine_.sourceSize = MediaFileSize(MediaUtf8ToWide(machine_.sourcePath));
     machine_.startTime = Source().start_time != AV_NOPTS_VALUE ? Source().start_time : 0;

@@ -24,7 +24,8 @@ bool IsAdtsSync(int first, int second) {
     return first == 0xFF && (second & 0xF6) == 0xF0;
 }
 
-/// A tag can hold any bytes, a picture's for one, so a sync inside it means nothing.
+} // namespace
+
 void SkipId3Tags(std::istream& file) {
     std::streamoff offset = 0;
     std::array<std::uint8_t, kId3HeaderSize> header{};
@@ -38,6 +39,8 @@ void SkipId3Tags(std::istream& file) {
     file.clear();
     file.seekg(offset);
 }
+
+namespace {
 
 void SeekFirstSync(std::istream& file) {
     for (int previous = 0, byte = 0; (byte = file.get()) != EOF; previous = byte) {

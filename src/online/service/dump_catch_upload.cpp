@@ -56,7 +56,7 @@ int CBLLDumpCatchUpload::OnCrash(const crash::CrashInfo* info, const char* text)
     if (!answer.succeeded) {
         KeepReport(report);
     }
-    show_(answer.succeeded ? L"提示" : L"错误", Utf8ToWide(answer.text));
+    show_({.caption = answer.succeeded ? L"提示" : L"错误", .text = Utf8ToWide(answer.text)});
     return 1;
 }
 

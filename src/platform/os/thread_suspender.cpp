@@ -42,6 +42,10 @@ ThreadSuspender::~ThreadSuspender() {
     currentSuspender = nullptr;
 }
 
+ThreadSuspender* ThreadSuspender::Current() {
+    return currentSuspender;
+}
+
 void ThreadSuspender::Suspend() {
     suspended_ = 1;
     pthread_kill(thread_, SuspendSignal());

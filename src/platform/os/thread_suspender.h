@@ -17,6 +17,9 @@ public:
     ThreadSuspender(const ThreadSuspender&) = delete;
     ThreadSuspender& operator=(const ThreadSuspender&) = delete;
 
+    /// The calling thread's, or null when it can't be suspended.
+    static ThreadSuspender* Current();
+
     /// Returns at once; the thread stops a moment later. Suspensions do not nest.
     void Suspend();
     void Resume();

@@ -1,20 +1,14 @@
 #include "shell/desktop/alert_presenter.h"
 
 #include "platform/kit/translator.h"
-#include "platform/os/alert.h"
 #include "uikit/windows/tip_dialog.h"
 
 namespace mivo {
 namespace {
 
-struct Alert {
-    std::wstring caption;
-    std::wstring text;
-};
-
 MessageResult ShowAlertDialog(const Message& message) {
-    if (const auto* alert = message.PayloadAs<Alert>()) {
-        AlertPresenter::Show(alert->caption, alert->text);
+    if (const auto* alert = message.PayloadAs<os::Alert>()) {
+        AlertPresenter::Show(*alert);
     }
     return 0;
 }
@@ -22,15 +16,18 @@ MessageResult ShowAlertDialog(const Message& message) {
 } // namespace
 
 AlertPresenter::AlertPresenter() : window_(ShowAlertDialog) {
-    os::SetAlertHandler([window = window_.Handle()](const std::wstring& caption, const std::wstring& text) {
-        PostMessage(window, {.id = WM_USER, .payload = Alert{caption, text}});
+    // Kept alerts come at once, from the time before there was a display; the loop shows them when it runs.
+    os::SetAlertHandler([window = window_.Handle()](const os::Alert& alert) {
+        PostMessage(window, {.id = WM_USER, .payload = alert});
     });
 }
 
-void AlertPresenter::Show(const std::wstring& caption, const std::wstring& text) {
-    SOUI::SMyDlgTipChina(SOUI::Translate(caption), SOUI::Translate(L"确定"), {})
-        .AddLine(SOUI::Translate(text))
-        .DoModalAuto();
+void AlertPresenter::Show(const os::Alert& alert) {
+    SOUI::SMyDlgTipChina dialog(SOUI::Translate(alert.caption), SOUI::Translate(L"确定"),
+                                alert.cancelButton ? SOUI::Translate(L"取消") : std::wstring());
+    dialog.AddLine(SOUI::Translate(alert.text));
+    const WindowHandle owner{alert.owner};
+    IsWindow(owner) ? dialog.DoModal(owner) : dialog.DoModalAuto();
 }
 
 AlertPresenter::~AlertPresenter() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/messages/messages.h"
+#include "platform/os/alert.h"
 
 namespace mivo {
 
@@ -12,8 +13,8 @@ public:
     AlertPresenter();
     ~AlertPresenter();
 
-    /// Shows one at once, and returns when it has been closed. UI thread only.
-    static void Show(const std::wstring& caption, const std::wstring& text);
+    /// Shows one at once, over its owner when that is a window, and returns when it has been closed. UI thread only.
+    static void Show(const os::Alert& alert);
 
 private:
     MessageWindow window_;

@@ -1,25 +1,9 @@
 #include "uikit/controls/async_bitmap.h"
 
-#include <QPainter>
-
 #include "foundation/text/encoding.h"
 #include "platform/os/file_io.h"
 
 namespace mivo::SOUI {
-namespace {
-
-SBitmap CutToEllipse(const SBitmap& picture) {
-    SBitmap round(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    round.fill(Qt::transparent);
-    QPainter painter(&round);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(picture);
-    painter.drawEllipse(round.rect());
-    return round;
-}
-
-} // namespace
 
 void CASyncBitmap::SetEnabled(bool enabled) {
     const std::lock_guard lock(mutex_);
@@ -52,7 +36,8 @@ bool CASyncBitmap::Decode(std::string_view bytes) {
     const SBitmap picture = SBitmapFromMemory(bytes); // Outside the lock, which painting takes.
     const std::lock_guard lock(mutex_);
     if (enabled_) {
-        bitmap_ = shape_ == ImageShape::kCircle && !picture.isNull() ? CutToEllipse(picture) : picture;
+        bitmap_ =
+            shape_ == ImageShape::kCircle && !picture.isNull() ? GdiplusToSBitmap(CropToEllipse(picture)) : picture;
     }
     return !bitmap_.isNull();
 }

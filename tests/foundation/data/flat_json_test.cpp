@@ -21,6 +21,13 @@ TEST(JsonCppData, WritesAnObjectWithoutItsEmptyParts) {
     data.SetObject(L"object", {{L"a", L"b"}});
     EXPECT_EQ(data.ToString(),
               LR"({"list":["1","2"],"none":[],"object":{"a":"b"},"rows":[{"k":"v"}],"text":"录\"音�"})");
+
+    EXPECT_TRUE(data.GetStrings().Has(L"text"));
+    EXPECT_FALSE(data.GetStrings().Has(L"list"));
+    EXPECT_EQ(data.GetStrings().Count(), 1U);
+    EXPECT_EQ(data.GetStringArrays().Count(), 1U);
+    EXPECT_EQ(data.GetObjectArrays().Count(), 2U);
+    EXPECT_TRUE(data.GetObjects().Has(L"empty"));
 }
 
 TEST(JsonCppData, ItemsMakeAnArrayThatTakesNoMembers) {

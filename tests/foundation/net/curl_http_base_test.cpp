@@ -29,6 +29,11 @@ TEST(HttpQuery, EachRunGivesItsOwnAnswerWhateverTheStatus) {
     EXPECT_EQ(query.getStatus(), 404);
     EXPECT_EQ(Body(query), std::string("/gone") + '\0');
     EXPECT_FALSE(query.isBusy());
+
+    query.getAltUrl().clear();
+    query.getUrl() += "?b";
+    ASSERT_TRUE(query.run());
+    EXPECT_EQ(Body(query), std::string("/a%20%E4%BD%A0?b") + '\0');
 }
 
 /// Counts what libcurl reports of its traffic.

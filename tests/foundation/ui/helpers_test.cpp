@@ -122,9 +122,17 @@ TEST(WindowHelpersTest, FindRestoreAndCentre) {
     SHostWnd host(rig.AddResource("LAYOUT:test", kLayout));
     EXPECT_EQ(WaitForWindow(L"", L"helpers", 0ms), WindowHandle::None);
     rig.Soon([&] { host.Create(WindowHandle::None, {100, 100, 300, 300}); });
-    const WindowHandle window = WaitForWindow(L"MivoTest", L"helpers", 30s);
+    const WindowHandle window = WaitForWindow(L"SHostWnd", L"helpers", 30s);
     ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(FindWindowByText(L"Other", L"helpers"), WindowHandle::None);
+    // Windows of one title are told apart by their kind.
+    struct SOtherHost final : SHostWnd {
+        using SHostWnd::SHostWnd;
+    } younger("LAYOUT:test");
+    younger.Create();
+    EXPECT_EQ(GetClassNameOf(younger.GetHwnd()), L"SOtherHost");
+    EXPECT_EQ(FindWindowByText(L"SOtherHost", L"helpers"), younger.GetHwnd());
+    EXPECT_EQ(FindWindowByText(L"SHostWnd", L"helpers"), window);
 
     rig.Show(host);
     host.ShowWindow(ShowCommand::kMinimize);

@@ -25,6 +25,21 @@ TEST(ImageHelpersTest, AlphaIsConvertedBothWays) {
     EXPECT_TRUE(GdiplusToSBitmap({}).isNull());
 }
 
+TEST(ImageHelpersTest, CropsToTheInscribedEllipse) {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QImage round = CropToEllipse(picture);
+    EXPECT_EQ(round.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(round.size(), picture.size());
+    EXPECT_EQ(round.pixel(20, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(round.pixel(3, 10), qRgb(255, 0, 0));
+    for (const QPoint outside : {QPoint(0, 0), QPoint(39, 19), QPoint(3, 1)}) {
+        EXPECT_EQ(qAlpha(round.pixel(outside)), 0) << outside.x() << "," << outside.y();
+    }
+    EXPECT_GT(qAlpha(round.pixel(0, 10)), 0); // The edge is smoothed.
+    EXPECT_TRUE(CropToEllipse({}).isNull());
+}
+
 TEST(ImageHelpersTest, TheExtensionChoosesTheEncoder) {
     const test::TempDir folder;
     QImage image(2, 2, QImage::Format_ARGB32);

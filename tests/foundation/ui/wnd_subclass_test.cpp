@@ -48,5 +48,14 @@ TEST_F(WndSubclassTest, AHookHoldsOneWindowAndMayLeaveWhileItRuns) {
     EXPECT_EQ(Send(), "W9");
 }
 
+TEST_F(WndSubclassTest, TheSharedProcedureRunsTheHooksOfAWindow) {
+    EXPECT_EQ(CqHookWndProc::HookWndProc(window_.Handle(), {WM_USER}), 0);
+    EXPECT_EQ(log_, "");
+    CqHookWndProc hook;
+    hook.Attach(window_.Handle(), Logging('a', 1));
+    EXPECT_EQ(CqHookWndProc::HookWndProc(window_.Handle(), {WM_USER}), 9);
+    EXPECT_EQ(log_, "aW");
+}
+
 } // namespace
 } // namespace mivo

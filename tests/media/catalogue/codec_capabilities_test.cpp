@@ -54,6 +54,16 @@ TEST(CodecCapabilities, FindsTheNearestFrameRate) {
     }
 }
 
+TEST(CodecCapabilities, TakesAnAmfRuntimeWhoseEveryPartIsRecentEnough) {
+    const std::pair<std::uint64_t, bool> cases[] = {{0x0001'0004'0004'0000, true},  {0x0001'0004'0021'0007, true},
+                                                    {0x0003'0005'0004'0000, true},  {0x0001'0004'0003'FFFF, false},
+                                                    {0x0002'0000'0000'0000, false}, {0x0002'0000'0009'0000, false},
+                                                    {0x0001'8004'0004'0000, false}, {0x0000'0009'0009'0000, false}};
+    for (const auto& [version, usable] : cases) {
+        EXPECT_EQ(IsUsableAmfVersion(version), usable) << std::hex << version;
+    }
+}
+
 TEST(CodecCapabilities, ReadsAVideoStream) {
     AVFormatContext* context = nullptr;
     ASSERT_EQ(avformat_alloc_output_context2(&context, nullptr, nullptr, "film.wmv"), 0);

@@ -223,8 +223,10 @@ struct Listener final : IConvertListener {
 
 TEST_F(AudioConversion, ReportsProgressUpToTheEnd) {
     const Path source = Make("in.wav", Tone(440, 3));
-    for (const std::string name : {"copied.wav", "encoded.mp2"}) {
+    // Progress is that of the source, also where the output runs faster.
+    for (const auto& [name, speed] : {std::pair{"copied.wav", 1.0}, {"encoded.mp2", 1.0}, {"faster.mp2", 2.0}}) {
         SCOPED_TRACE(name);
+        options.filter.speed = speed;
         Listener listener;
         MCConverter converter;
         converter.SetListener(&listener);

@@ -152,14 +152,43 @@ TEST_F(TagRewrite, FailsOnEmptyTruncatedAndGarbageFiles) {
     std::ranges::generate(garbage, std::mt19937(7));
     for (const std::string extension : {".mp3", ".wav", ".au", ".ogg", ".flac", ".m4a", ".aac", ".wma", ".aiff"}) {
         const std::string whole = ReadFile(Make("whole" + extension, "-f lavfi -i anoisesrc=d=4 -movflags faststart"));
-        std::vector<std::string> contents = {"", garbage, whole.substr(0, 20), whole.substr(0, whole.size() / 2)};
-        // Only the duration tells of a cut in these two, and not to the byte.
-        if (extension != ".mp3" && extension != ".flac") {
-            contents.push_back(whole.substr(0, whole.size() - 3));
-        }
-        for (const std::string& content : contents) {
+        for (const std::string& content : {std::string(), garbage, whole.substr(0, 20),
+                                           whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 3)}) {
             WriteFile(dir / ("bad" + extension), content);
             EXPECT_LT(TryConvert(dir / ("bad" + extension), "out" + extension), 0) << extension << content.size();
+        }
+    }
+}
+
+/// The file's own header tells of a cut: FLAC's count of samples, MP3's Xing frame and the sizes of MP4's boxes.
+TEST_F(TagRewrite, RefusesAFileThatLacksItsLastFrame) {
+    const struct {
+        std::string name;
+        std::string options;
+        /// Else at one of the last 100 bytes, which are the index of the sound.
+        bool cutAtLastFrame = true;
+    } cases[] = {{"take.flac", "-frame_size 2048"},
+                 {"short-frames.flac", "-frame_size 576"},
+                 {"take.mp3", ""},
+                 {"low.mp3", "-ar 8000 -ac 1"},
+                 {"tagged.mp3", "-id3v2_version 3 -metadata title=Title"},
+                 {"index-first.m4a", "-movflags faststart"},
+                 {"index-last.m4a", "", false}};
+    for (const auto& [name, ffmpegOptions, cutAtLastFrame] : cases) {
+        SCOPED_TRACE(name);
+        const Path whole = Make(name, "-f lavfi -i anoisesrc=d=4:r=44100 " + ffmpegOptions);
+        EXPECT_EQ(TryConvert(whole, "out-" + name), 0) << Log();
+        const std::uintmax_t size = std::filesystem::file_size(whole);
+        // Cut where the last packet begins, the file lacks no more than a few tens of milliseconds.
+        const std::string positions = ProbeEntries(whole, "packet=pos", "a:0");
+        const std::uintmax_t lastFrame = std::stoull(positions.substr(positions.find_last_of('\n') + 1));
+        const std::string content = ReadFile(whole);
+        for (const std::uintmax_t length : {size - 1, size - 3, cutAtLastFrame ? lastFrame : size - 100}) {
+            const Path cut = dir / ("cut-" + name);
+            WriteFile(cut, content);
+            std::filesystem::resize_file(cut, length);
+            EXPECT_EQ(TryConvert(cut, "out-" + name), AVERROR_INVALIDDATA) << length << " of " << size;
+            EXPECT_EQ(Log(), "文件不完整(结尾已被截断)StateInit::StateHandle");
         }
     }
 }

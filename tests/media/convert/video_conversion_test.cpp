@@ -139,6 +139,15 @@ TEST_F(VideoConversion, AppliesEachFilter) {
     }
     options.filter.overlayImageWidth = options.filter.overlayImageHeight = 20;
     EXPECT_EQ(ColorAt(DecodePictures(Convert(source, "out.mp4")).at(0), 64, 48), "green");
+
+    // A description that doesn't take the one picture of the chain is refused, rather than left out unseen.
+    MCFilterGraphDesc stack;
+    stack.AddNode({"a", "b"}, "hstack", {}, {"out"});
+    ASSERT_EQ(stack.Finish({"a", "b"}, {"out"}, text), 0);
+    options.filter = {};
+    options.filter.extraFilters = stack;
+    EXPECT_EQ(TryConvert(source, "out.mp4"), AVERROR(EINVAL));
+    EXPECT_EQ(Log(), "无效参数MCImageConvertBase::ConfigureFilter");
 }
 
 TEST_F(VideoConversion, FitsOrStretchesToAnotherSize) {
@@ -194,6 +203,19 @@ TEST_F(VideoConversion, ReversesEveryFrame) {
     EXPECT_NEAR(ToneSeconds(Decode(result), 440), 13, 0.11);
 }
 
+TEST_F(VideoConversion, ReversesAnInterlacedFilmWithoutRepeatingAPicture) {
+    // The deinterlacer holds a picture back, which must pass from one window of the reversal to the next.
+    const Path interlaced = Make("fields.ts",
+                                 "-f lavfi -i color=s=64x48:r=50:d=12,geq=lum='mod(N*7,200)+16':cb=128:cr=128,"
+                                 "tinterlace=interleave_top -flags +ilme+ildct -top 1");
+    options.filter.reverse = true;
+    const std::vector<Picture> pictures = DecodePictures(Convert(interlaced, "backwards.mp4"));
+    ASSERT_EQ(pictures.size(), 300);
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        EXPECT_NE(pictures[i].rgb, pictures[i - 1].rgb) << i;
+    }
+}
+
 TEST_F(VideoConversion, MakesAGifWithItsOwnPaletteOrAGivenOne) {
     const Path source = Film();
     const std::vector<Picture> pictures = DecodePictures(Convert(source, "own.gif"));
@@ -223,6 +245,15 @@ TEST_F(VideoConversion, CarriesOrBurnsInTextSubtitles) {
         EXPECT_NE(carried.find("HELLO"), std::string::npos) << carried;
     }
     EXPECT_EQ(FramesWithText(Convert(source, "no-room.flv")), kSubtitleTimes);
+
+    // Reversed, the words would come at the times of the forward film, so they are neither carried nor burnt in.
+    options.filter.reverse = true;
+    for (const std::string name : {"reversed.mkv", "reversed.flv"}) {
+        const Path reversed = Convert(source, name);
+        EXPECT_EQ(ProbeEntries(reversed, "stream=codec_type", "s"), "") << name;
+        EXPECT_EQ(FramesWithText(reversed), std::string(kSubtitleTimes.size(), '.')) << name;
+    }
+    options.filter.reverse = false;
 
     options.keepSubtitles = false;
     options.filter.subtitlePath2 = dir / "it's.srt";

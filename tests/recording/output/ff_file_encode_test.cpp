@@ -124,6 +124,18 @@ TEST_F(FileEncoder, WhatAKilledProcessLeavesIsNotTakenForACutFile) {
     }
 }
 
+TEST_F(FileEncoder, AWholeFileIsNotTakenForACutOne) {
+    for (const std::string extension :
+         {".mp3", ".wav", ".au", ".ogg", ".flac", ".mp2", ".m4a", ".aac", ".ac3", ".amr", ".wma", ".aiff"}) {
+        SCOPED_TRACE(extension);
+        const auto take = folder / ("whole" + extension);
+        const bool takesLevel = extension == ".ogg" || extension == ".flac";
+        SetSettings({.sampleRate = 48000, .channels = 2, .bitRate = takesLevel ? 5 : 128000});
+        ASSERT_EQ(EncodeSilence(FromPath(take), 100), 0);
+        EXPECT_EQ(MCConverter().Convert(take, folder / ("retagged" + extension), nullptr), 0);
+    }
+}
+
 TEST_F(FileEncoder, WavBecomesRf64OnlyPast4GiB) {
     constexpr std::int64_t kSize = std::int64_t{5} << 30;
     ASSERT_EQ(EncodeSilence(folder.Wide(L"small.wav"), 2), 0);

@@ -10,8 +10,6 @@ namespace {
 constexpr std::string_view kLocation = "StateDeMux::StateHandle";
 /// A demuxer answers "again" while it searches for the next packet, but not for ever.
 constexpr int kMaxEmptyReads = 10000;
-/// How far the packets of a whole file may fall short of the duration in its header.
-constexpr std::int64_t kDurationTolerance = AV_TIME_BASE / 2;
 
 } // namespace
 
@@ -23,10 +21,6 @@ int StateDeMux::StateHandle(StateMachine& machine) {
     emptyReads_ = 0;
     machine.bytesRead += packet.size;
     const AVStream* stream = machine.demuxer.StreamAt(packet.stream_index);
-    if (packet.pts != AV_NOPTS_VALUE && !IsCover(stream)) {
-        const std::int64_t end = av_sat_add64(packet.pts, packet.duration);
-        furthestTime_ = std::max(furthestTime_, av_rescale_q(end, stream->time_base, kMicroseconds));
-    }
     const auto* kind = std::ranges::find(kCarriedKinds, stream, [&](AVMediaType k) { return machine.paths[k].input; });
     if (kind == std::end(kCarriedKinds)) {
         return GoTo(State::DeMux);
@@ -63,21 +57,10 @@ int StateDeMux::OnReadFailure(StateMachine& machine, int result) {
     if (result == AVERROR(EAGAIN) && ++emptyReads_ < kMaxEmptyReads) {
         return GoTo(State::DeMux, result);
     }
-    if (result == AVERROR_EOF && !EndsEarly(machine)) {
+    if (result == AVERROR_EOF) {
         return GoTo(State::Flush, result);
     }
-    return GoTo(State::Error, machine.error.SetError(result == AVERROR_EOF ? AVERROR_INVALIDDATA : result, kLocation));
-}
-
-/// Many demuxers report damage as the end of the file. Only the header's duration gives that away, and only for
-/// sound: a video's last picture may stand for any time.
-bool StateDeMux::EndsEarly(StateMachine& machine) const {
-    const AVFormatContext& source = *machine.demuxer.Context();
-    const bool hasMovingPictures = machine.Video().input != nullptr && !IsCover(machine.Video().input);
-    return machine.Audio().output != nullptr && !hasMovingPictures && furthestTime_ != AV_NOPTS_VALUE &&
-           source.duration_estimation_method == AVFMT_DURATION_FROM_STREAM &&
-           av_sat_sub64(furthestTime_, std::min<std::int64_t>(machine.startTime, 0)) <
-               machine.Duration() - kDurationTolerance;
+    return GoTo(State::Error, machine.error.SetError(result, kLocation));
 }
 
 } // namespace mivo

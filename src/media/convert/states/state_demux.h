@@ -17,11 +17,8 @@ public:
 private:
     int OnReadFailure(StateMachine& machine, int result);
     int Route(StateMachine& machine);
-    bool EndsEarly(StateMachine& machine) const;
 
     TimeShifter shifter_;
-    /// The latest time that any packet has reached, in microseconds.
-    std::int64_t furthestTime_ = AV_NOPTS_VALUE;
     int emptyReads_ = 0;
 };
 

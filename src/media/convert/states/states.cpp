@@ -57,22 +57,26 @@ int Write(MCMuxerBase& muxer, MCStreamPath& path, AVPacket& packet) {
     return result;
 }
 
-/// The components' error records, from the source to the output.
-std::vector<const MCErrorInfo*> ErrorRecords(const StateMachine& machine) {
-    std::vector<const MCErrorInfo*> records = {&machine.demuxer.GetError(), &machine.error};
-    const auto addAll = [&](auto component) {
+/// The record that explains the failure: the first that holds one, in the order demuxer, decoders, the machine's
+/// own (which the set-up and the muxing state fill), encoders, converters, muxer.
+const MCErrorInfo* ErrorToReport(const StateMachine& machine) {
+    const auto hasMessage = [](const MCErrorInfo& record) { return !record.message.empty(); };
+    const auto first = [&](auto component) -> const MCErrorInfo* {
         for (const MCStreamPath& path : machine.paths) {
-            if (path.*component) {
-                records.push_back(&(path.*component)->GetError());
+            if (path.*component && hasMessage((path.*component)->GetError())) {
+                return &(path.*component)->GetError();
             }
         }
+        return nullptr;
     };
-    addAll(&MCStreamPath::decoder);
-    addAll(&MCStreamPath::encoder);
-    addAll(&MCStreamPath::converter);
-    // Last, because it may hold a refused packet that was passed over.
-    records.push_back(&machine.muxer.GetError());
-    return records;
+    const MCErrorInfo* const candidates[] = {
+        hasMessage(machine.demuxer.GetError()) ? &machine.demuxer.GetError() : nullptr, first(&MCStreamPath::decoder),
+        machine.error.code != 0 ? &machine.error : nullptr, first(&MCStreamPath::encoder),
+        first(&MCStreamPath::converter),
+        // Last: it may still hold the failure of a copied packet that was passed over, which explains nothing.
+        hasMessage(machine.muxer.GetError()) ? &machine.muxer.GetError() : nullptr};
+    const auto found = std::ranges::find_if(candidates, [](const MCErrorInfo* record) { return record != nullptr; });
+    return found != std::end(candidates) ? *found : nullptr;
 }
 
 } // namespace
@@ -172,10 +176,8 @@ int StateFlush::Finish(StateMachine& machine) {
 }
 
 int StateError::StateHandle(StateMachine& machine) {
-    const std::vector<const MCErrorInfo*> records = ErrorRecords(machine);
-    const auto first = std::ranges::find_if(records, [](const MCErrorInfo* record) { return record->code != 0; });
-    if (first != records.end()) {
-        machine.error = **first;
+    if (const MCErrorInfo* record = ErrorToReport(machine)) {
+        machine.error = *record;
     } else {
         machine.error.SetError(machine.lastResult < 0 ? machine.lastResult : AVERROR_UNKNOWN,
                                machine.lastState == State::Init ? "StateInit::StateHandle" : "StateError::StateHandle");

@@ -5,6 +5,7 @@
 #include "features/core/test_sound.h"
 #include "features/schedule/timer_task_action.h"
 #include "features/settings/effect_settings.h"
+#include "foundation/files/data_paths.h"
 #include "foundation/tasks/main_thread_dispatcher.h"
 #include "foundation/text/encoding.h"
 #include "recording/devices/audio_dev_srv.h"
@@ -23,10 +24,12 @@ using testing::HasSubstr;
 
 const LocalInstant kEight = std::chrono::local_days(2025y / 6 / 1) + 8h;
 
-/// The core object on a real sound server, with a clock that only the test moves and a view without a screen.
+/// The core object on a real sound server, with a clock that only the test moves and a view without a screen. It
+/// starts with an empty data folder, as on a first run.
 class Core : public testing::Test, IMainView {
 protected:
     Core() {
+        std::filesystem::remove_all(ToPath(GetDataFolder()));
         CreateDataDir();
         core_.emplace([this] { return FromInstant(now_); });
         core_->SetMainWnd(this);

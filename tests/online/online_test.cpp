@@ -72,8 +72,7 @@ protected:
 
     static SHostWnd& Newest() { return *SHostWnd::FromHandle(CMgrModalDlg::GetInstance().GetTopWnd()); }
 
-    UiRig rig_{ScreenOptions{}};
-    WebEngineGuard engine_;
+    UiRig& rig_ = WebPageRig();
 };
 
 TEST_F(Dialogs, APageThatTimesOutShowsTheFailureView) {

@@ -8,6 +8,7 @@
 #include "foundation/text/format.h"
 #include "platform/messages/messages.h"
 #include "platform/os/file_io.h"
+#include "platform/os/thread_name.h"
 #include "recording/capture/fifo_rsmpl.h"
 #include "recording/devices/default_endpoints.h"
 
@@ -141,6 +142,7 @@ void CTestDev::StopCapture() {
 }
 
 void CTestDev::LevelThread(bool speakerTest) {
+    os::NameThisThread("device test");
     int framesSeen = 0;
     std::int16_t peak = 0;
     for (wakeLevelThread_.Wait(); levelsWanted_; wakeLevelThread_.Wait()) {

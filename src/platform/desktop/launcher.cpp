@@ -1,5 +1,6 @@
 #include "platform/desktop/launcher.h"
 
+#include "platform/os/thread_name.h"
 #include "platform/os/utf8.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ std::error_code Spawn(CommandLine command) {
         return {error, std::generic_category()};
     }
     std::thread([child] {
+        os::NameThisThread("child reaper");
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();

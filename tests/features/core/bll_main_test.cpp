@@ -142,6 +142,22 @@ TEST_F(Core, AnExitFinishesATasksFileAndStartsNothingMore) {
     EXPECT_GT(test::Probe(folder_ / "2025-06-01__08-00-00-0000.wav").seconds, 0.9);
 }
 
+TEST_F(Core, EachThreadOfARecordingBearsItsOwnName) {
+    const auto nameOf = [](const std::filesystem::path& thread) {
+        std::string name = test::ReadFile(thread / "comm");
+        return name.substr(0, name.find('\n'));
+    };
+    core_->StartRecord(true);
+    ASSERT_TRUE(RecordASecond());
+    std::multiset<std::string> names;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        names.insert(nameOf(thread.path()));
+    }
+    EXPECT_EQ(names.count(nameOf("/proc/self")), 1U) << "only the first thread goes by the program's name";
+    EXPECT_THAT(names, testing::IsSupersetOf(
+                           {"scheduler", "output", "capture mic", "capture system", "sound stream", "sound stream"}));
+}
+
 TEST(TestSound, ADamagedFileIsWrittenAgain) {
     const auto path = ToPath(ExtractTestSound());
     test::WriteFile(path, "damaged");

@@ -67,7 +67,10 @@ TEST(Service, TheSoundOptionsListTheEffectsThatAreOn) {
 
 class Dialogs : public testing::Test {
 protected:
-    Dialogs() { RegisterExtendedControls(rig_.App()); }
+    Dialogs() {
+        RegisterExtendedControls(rig_.App());
+        rig_.TakeProblems(); // The tests before this one had the rig.
+    }
     ~Dialogs() override { DeleteServiceConfig(); }
 
     static SHostWnd& Newest() { return *SHostWnd::FromHandle(CMgrModalDlg::GetInstance().GetTopWnd()); }

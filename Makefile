@@ -1,6 +1,6 @@
 # Thin wrappers over the CMake presets and scripts/. Each installs the Debian packages that are missing.
 # PRESET=asan or PRESET=tsan builds and tests under the sanitizers.
-# JOBS=n runs n tests or clang-tidy processes at once; by default, one for each core.
+# JOBS=n runs n tests, test programs or clang-tidy processes at once; by default, one for each core.
 
 PRESET ?= release
 JOBS ?= $(shell nproc)
@@ -19,6 +19,7 @@ demo: configure
 test: configure
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET) --parallel $(JOBS)
+	JOBS=$(JOBS) scripts/test-whole build/$(PRESET)
 
 sanitize: packages
 	JOBS=$(JOBS) scripts/sanitize

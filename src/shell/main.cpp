@@ -67,7 +67,8 @@ void ShowCrashAnswer(const os::Alert& answer) {
 }
 
 int Run() {
-    // Crash catching comes first: it forks a watcher, which must inherit no thread and no lock.
+    // Crash catching comes first: it forks a watcher, which must inherit no thread and no lock. Dumps go to the data
+    // folder, because the folder of an installed program is not the user's to write in.
     SetupMiniDump(GetDataFolder(), crash::DumpType::FullMemory);
     const CCatchHelperDll crashCatcher;
     CBLLDumpCatchUpload crashObserver(ShowCrashAnswer);

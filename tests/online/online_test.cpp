@@ -67,13 +67,15 @@ TEST(Service, TheSoundOptionsListTheEffectsThatAreOn) {
 
 class Dialogs : public testing::Test {
 protected:
-    Dialogs() { RegisterExtendedControls(rig_.App()); }
+    Dialogs() {
+        RegisterExtendedControls(rig_.App());
+        rig_.TakeProblems(); // The tests before this one had the rig.
+    }
     ~Dialogs() override { DeleteServiceConfig(); }
 
     static SHostWnd& Newest() { return *SHostWnd::FromHandle(CMgrModalDlg::GetInstance().GetTopWnd()); }
 
-    UiRig rig_{ScreenOptions{}};
-    WebEngineGuard engine_;
+    UiRig& rig_ = WebPageRig();
 };
 
 TEST_F(Dialogs, APageThatTimesOutShowsTheFailureView) {

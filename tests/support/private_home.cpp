@@ -3,24 +3,36 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace mivo::test {
+namespace {
+
+constexpr std::pair<const char*, const char*> kFolders[] = {
+    {"HOME", "home"},
+    {"XDG_CACHE_HOME", "home/.cache"},
+    {"XDG_CONFIG_HOME", "home/.config"},
+    {"XDG_DATA_HOME", "home/.local/share"},
+    {"XDG_RUNTIME_DIR", "run"},
+    {"TMPDIR", "tmp"},
+};
+constexpr char kHome[] = "home";
+
+const PrivateHome* current = nullptr;
+
+void MakeFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+} // namespace
 
 PrivateHome::PrivateHome() {
-    constexpr std::pair<const char*, const char*> kFolders[] = {
-        {"HOME", "home"},
-        {"XDG_CACHE_HOME", "home/.cache"},
-        {"XDG_CONFIG_HOME", "home/.config"},
-        {"XDG_DATA_HOME", "home/.local/share"},
-        {"XDG_RUNTIME_DIR", "run"},
-        {"TMPDIR", "tmp"},
-    };
     for (const auto& [variable, name] : kFolders) {
-        const auto folder = root_ / name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv(variable, folder.c_str(), 1);
+        MakeFolder(root_ / name);
+        setenv(variable, (root_ / name).c_str(), 1);
     }
     const std::string absent = root_ / "run/absent";
     setenv("PULSE_SERVER", ("unix:" + (root_ / "run/pulse.sock").string()).c_str(), 1);
@@ -31,6 +43,25 @@ PrivateHome::PrivateHome() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "http_proxy",
                                  "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
         unsetenv(variable);
+    }
+    current = this;
+}
+
+PrivateHome::~PrivateHome() {
+    current = nullptr;
+}
+
+void PrivateHome::EmptyHome() {
+    if (current == nullptr) {
+        throw std::logic_error("Only a PrivateHome may be emptied");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(current->root_ / kHome)) {
+        std::filesystem::remove_all(entry.path());
+    }
+    for (const auto& [variable, name] : kFolders) {
+        if (std::string_view(name).starts_with(kHome)) {
+            MakeFolder(current->root_ / name);
+        }
     }
 }
 

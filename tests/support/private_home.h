@@ -10,6 +10,13 @@ namespace mivo::test {
 class PrivateHome {
 public:
     PrivateHome();
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+    ~PrivateHome();
+
+    /// Takes away all that was left in the home folder, the XDG folders within it included, as if the process had just
+    /// begun. TMPDIR and XDG_RUNTIME_DIR stay. Throws when there is no PrivateHome.
+    static void EmptyHome();
 
 private:
     TempDir root_;

@@ -13,6 +13,7 @@
 #include "foundation/files/folders.h"
 #include "foundation/files/paths.h"
 #include "foundation/text/numbers.h"
+#include "platform/os/thread_name.h"
 
 namespace mivo {
 namespace {
@@ -90,6 +91,7 @@ void CDataFileList::SaveInBackground() {
 }
 
 void CDataFileList::WriteUnsaved() {
+    os::NameThisThread("file list save");
     // A write fails at once while another program, such as a backup, is reading the database.
     constexpr int kAttempts = 5;
     constexpr std::chrono::milliseconds kPause{50};

@@ -30,7 +30,7 @@ private:
     const std::wstring path_;
     MCMetadata tags_;
     std::wstring acceptedYear_;
-    CTaskThreadPool pool_;
+    CTaskThreadPool pool_{1, "tag rewrite"};
 };
 
 } // namespace mivo

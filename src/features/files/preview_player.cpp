@@ -5,6 +5,7 @@
 
 #include "foundation/text/encoding.h"
 #include "platform/messages/messages.h"
+#include "platform/os/thread_name.h"
 
 namespace mivo {
 namespace {
@@ -78,6 +79,7 @@ void CPreviewPlayer::Stop() {
 }
 
 void CPreviewPlayer::Decode() {
+    os::NameThisThread("preview decode");
     const PacketPtr packet(av_packet_alloc());
     const FramePtr frame(av_frame_alloc());
     for (bool more = packet && frame; more && !stopping_;) {

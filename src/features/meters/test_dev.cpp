@@ -9,6 +9,7 @@
 #include "foundation/text/format.h"
 #include "platform/messages/messages.h"
 #include "platform/os/file_io.h"
+#include "platform/os/thread_name.h"
 #include "recording/capture/fifo_rsmpl.h"
 #include "recording/devices/default_endpoints.h"
 
@@ -146,6 +147,7 @@ void CTestDev::StopCapture() {
 }
 
 void CTestDev::LevelThread(bool speakerTest) {
+    os::NameThisThread("device test");
     constexpr std::int16_t kLowest = std::numeric_limits<std::int16_t>::min();
     int framesSeen = 0;
     std::int16_t peak = kLowest;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/os/thread_name.h"
+
 namespace mivo {
 namespace {
 
@@ -117,6 +119,7 @@ QImage CWaveRender::GetImage() const {
 }
 
 void CWaveRender::DataThread() {
+    os::NameThisThread("wave data");
     for (wakeDataThread_.Wait(); !stopping_; wakeDataThread_.Wait()) {
         // Frames come in bursts whose wake-ups merge. Taking one batch for each would fall ever further behind.
         for (auto batch = TakeBatch(); !batch.empty(); batch = TakeBatch()) {
@@ -148,6 +151,7 @@ void CWaveRender::RequestPicture() {
 }
 
 void CWaveRender::RenderThread() {
+    os::NameThisThread("wave render");
     const auto isFlush = [](const auto& command) { return command->GetType() == CCmdFlushImg::kType; };
     for (wakeRenderThread_.Wait(); !stopping_; wakeRenderThread_.Wait()) {
         if (std::ranges::any_of(commands_.TakeAll(), isFlush)) {

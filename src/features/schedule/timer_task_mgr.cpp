@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 
+#include "platform/os/thread_name.h"
+
 namespace mivo {
 
 CTimerTaskMgr::CTimerTaskMgr(LocalClock clock) : CTimerTaskArray(std::move(clock)) {
@@ -47,6 +49,7 @@ bool CTimerTaskMgr::StartThread() {
 }
 
 void CTimerTaskMgr::ThreadLoop(const std::stop_token& stop) {
+    os::NameThisThread("scheduler");
     std::mutex mutex;
     std::unique_lock lock(mutex);
     std::condition_variable_any sleeper;
@@ -99,6 +102,7 @@ void CTimerTaskMgr::StopOverdue() {
 }
 
 void CTimerTaskMgr::RunTask(const CTimerDate& date, const TimerTaskPtr& task) {
+    os::NameThisThread("timer task");
     task->Run();
     {
         // Not Erase: the next day's entry may clash with this one, and has to stay.

@@ -14,6 +14,7 @@ std::wstring FindFreeName(const std::wstring& path, const wchar_t* suffix, bool 
     const std::wstring stem = GetPathFolder(path) + GetPathTitle(path) + suffix;
     std::wstring candidate = path;
     for (int n = 0; n < std::numeric_limits<int>::max() && isTaken(candidate); ++n) {
+        // The first number is 0, not 1, as in the names that the program has always given.
         candidate = stem + (n > 0 ? L"(" + std::to_wstring(n - 1) + L")" : L"") + GetPathExtension(path);
     }
     return candidate;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/os/thread_name.h"
+
 namespace mivo {
 namespace {
 
@@ -106,6 +108,7 @@ bool CCurlHttpFileMgr::start() {
 }
 
 bool CCurlHttpFileMgr::workerLoop() {
+    os::NameThisThread("download queue");
     while (!stop_) {
         if (!startNext()) {
             std::this_thread::sleep_for(kIdleInterval);
@@ -137,6 +140,7 @@ bool CCurlHttpFileMgr::startNext() {
 }
 
 bool CCurlHttpFileMgr::runDownload(CCurlHttpFile& download) {
+    os::NameThisThread("download");
     bool result = download.run();
     for (unsigned attempt = 0; !result && mayRetry(download, attempt); ++attempt) {
         result = download.run();

@@ -6,6 +6,7 @@
 #include "foundation/text/format.h"
 #include "platform/messages/messages.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/thread_name.h"
 #include "platform/os/thread_suspender.h"
 
 namespace mivo {
@@ -16,7 +17,8 @@ public:
     explicit Lock(const CTaskThreadPool& pool) : std::unique_lock<std::mutex>(pool.mutex_) {}
 };
 
-CTaskThreadPool::CTaskThreadPool(int maxThreads) : limit_(std::max(maxThreads, 1)) {}
+CTaskThreadPool::CTaskThreadPool(int maxThreads, os::ThreadName threadName)
+    : limit_(std::max(maxThreads, 1)), threadName_(threadName) {}
 
 CTaskThreadPool::~CTaskThreadPool() {
     CancelAll(true);
@@ -170,6 +172,7 @@ void CTaskThreadPool::SetOwnerState(std::shared_ptr<void> state) {
 }
 
 void CTaskThreadPool::WorkerLoop(Worker& worker) {
+    os::NameThisThread(threadName_);
     os::ThreadSuspender thread;
     std::optional<Lock> lock(*this);
     while (activeCount_ <= limit_ && joiners_ == 0) {

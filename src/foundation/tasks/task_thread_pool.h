@@ -12,6 +12,7 @@
 #include "foundation/tasks/kv_vector.h"
 #include "foundation/tasks/task.h"
 #include "platform/messages/message.h"
+#include "platform/os/thread_name.h"
 
 namespace mivo {
 
@@ -23,7 +24,8 @@ inline constexpr MessageId UM_POOL_NO_THREAD = 1957; ///< No worker is left.
 /// Any thread may call it, a task of its own included, except that no task may wait for its own pool.
 class CTaskThreadPool {
 public:
-    explicit CTaskThreadPool(int maxThreads = 1);
+    /// Its workers bear `threadName`.
+    explicit CTaskThreadPool(int maxThreads = 1, os::ThreadName threadName = "task pool");
     /// Cancels every task and waits for the workers.
     ~CTaskThreadPool();
 
@@ -105,6 +107,7 @@ private:
     /// The workers that are not suspended.
     int activeCount_ = 0;
     int limit_;
+    os::ThreadName threadName_;
     /// The threads that wait in CancelAll(). While there is one, workers take no more tasks.
     int joiners_ = 0;
     WindowHandle ownerWindow_{};

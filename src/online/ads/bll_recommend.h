@@ -46,7 +46,7 @@ private:
     /// The last status of each item in progress, for a page that is loaded later.
     std::map<int, std::wstring> scripts_;
     std::unique_ptr<SDlgRecommend> dialog_;
-    CTaskThreadPool pool_;
+    CTaskThreadPool pool_{1, "recommendation"};
     CMgrMainThreadTask uiThread_;
 };
 

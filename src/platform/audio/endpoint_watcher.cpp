@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/audio/server_connection.h"
+#include "platform/os/thread_name.h"
 
 namespace mivo::audio {
 namespace {
@@ -40,6 +41,7 @@ void EndpointWatcher::Connect() {
 }
 
 void EndpointWatcher::Run() {
+    os::NameThisThread("device watch");
     for (WaitForNews(); !stopping_; WaitForNews()) {
         if (!server_) {
             Connect();

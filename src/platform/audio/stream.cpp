@@ -9,6 +9,7 @@
 #include "platform/audio/port_audio_stream.h"
 #include "platform/audio/server_connection.h"
 #include "platform/os/semaphore.h"
+#include "platform/os/thread_name.h"
 
 namespace mivo::audio {
 namespace {
@@ -36,7 +37,7 @@ public:
     /// Closing waits for the server, so one that hangs must not hold up the caller.
     virtual ~Transfer() {
         if (device_ && !server_.Answers(kBriefPatience) && server_.IsConnected()) {
-            std::thread([device = std::move(device_)] {}).detach();
+            std::thread([device = std::move(device_)] { os::NameThisThread("stream closer"); }).detach();
         }
     }
 
@@ -235,6 +236,7 @@ public:
 
 private:
     void Run() {
+        os::NameThisThread("sound stream");
         const StreamClock::time_point begin = StreamClock::now();
         Transfer::Outcome outcome{};
         do {

@@ -1,5 +1,6 @@
 #include "platform/desktop/launcher.h"
 
+#include "platform/os/thread_name.h"
 #include "platform/os/utf8.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,9 @@ std::error_code Spawn(CommandLine command) {
     if (const int error = posix_spawnp(&child, argv[0], &settings.files, &settings.attributes, argv.data(), environ)) {
         return {error, std::generic_category()};
     }
+    // Waited for on a thread of its own, so that it leaves no zombie however long it runs.
     std::thread([child] {
+        os::NameThisThread("child reaper");
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();

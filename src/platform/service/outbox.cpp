@@ -1,5 +1,7 @@
 #include "platform/service/outbox.h"
 
+#include "platform/os/thread_name.h"
+
 namespace mivo::service {
 namespace {
 
@@ -25,6 +27,7 @@ void Outbox::Add(Report report) {
 }
 
 void Outbox::Run(const std::stop_token& stop) {
+    os::NameThisThread("report sender");
     std::unique_lock lock(mutex_);
     while (changed_.wait(lock, stop, [this] { return !reports_.empty(); }) && !stop.stop_requested()) {
         const Report report = std::move(reports_.front());

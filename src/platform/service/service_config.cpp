@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/messages/messages.h"
+#include "platform/os/thread_name.h"
 #include "platform/os/utf8.h"
 #include "platform/service/outbox.h"
 
@@ -69,6 +70,7 @@ public:
         }
         asking_ = true;
         asker_ = std::jthread([this, server, mainWindow, form = GetIdentity()](std::stop_token stop) {
+            os::NameThisThread("service config");
             serverValues_ = ParseValues(product_->Post(server + L"config", form, std::move(stop)).value_or(""));
             asking_ = false;
             PostMessage(mainWindow, {UM_SERVICE_ANSWERED});

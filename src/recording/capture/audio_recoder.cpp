@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/os/thread_name.h"
 #include "recording/devices/audio_dev_srv.h"
 
 namespace mivo {
@@ -138,6 +139,7 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
 }
 
 void CqAudioRecoder::Pump() {
+    os::NameThisThread(source_ == AUDIO_SOURCE_MIC ? os::ThreadName("capture mic") : os::ThreadName("capture system"));
     Clock::time_point nextRetry = Clock::now() + kRetryInterval;
     for (wakeUp_.WaitFor(kIdleWait); !stopping_; wakeUp_.WaitFor(kIdleWait)) {
         // Asked before the queue is emptied: a device that is no longer live has queued all that it had.

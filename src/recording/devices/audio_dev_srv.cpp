@@ -14,7 +14,7 @@ CqAudioDevSrv& CqAudioDevSrv::Instance() {
     return instance;
 }
 
-CqAudioDevSrv::CqAudioDevSrv() : pool_(std::make_unique<CTaskThreadPool>(1)) {
+CqAudioDevSrv::CqAudioDevSrv() : pool_(std::make_unique<CTaskThreadPool>(1, "device service")) {
     GetMMNotificationClient().AddListener(this);
     std::atexit([] { Instance().ComeToRest(); });
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
+#include "platform/os/thread_name.h"
 #include "recording/output/output_session.h"
 #include "recording/output/recorder_errors.h"
 
@@ -114,6 +115,7 @@ void COutputRecorder::StopSources() {
 }
 
 void COutputRecorder::RunOutputThread(CArgOutput parameters) {
+    os::NameThisThread("output");
     OutputSession session(std::move(parameters), link_);
     std::wstring failure;
     try {

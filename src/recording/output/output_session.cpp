@@ -144,7 +144,8 @@ void OutputSession::GatherSound(const AVCodecContext& encoder) {
             commands_.pop_front();
             continue;
         }
-        // Read before the queue: nothing is queued once the stop is requested, so an empty queue is then the end.
+        // A stop still writes all the sound that was queued before it. Read before the queue: nothing is queued once
+        // the stop is requested, so an empty queue is then the end.
         const bool stopping = link_.state.HasState(RECORDER_STOPPING);
         if (!stopping) {
             link_.wakeUp.WaitFor(kCollectInterval);

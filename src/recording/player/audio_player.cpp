@@ -6,6 +6,7 @@
 
 #include "foundation/text/encoding.h"
 #include "platform/effects/audio_effect.h"
+#include "platform/os/thread_name.h"
 #include "recording/capture/fifo_rsmpl.h"
 
 namespace mivo {
@@ -84,6 +85,7 @@ int CqAudioPlayer::Play(const std::wstring& path, CqSmplFmt format, int rate, in
     ReadAhead(*reader);
     stopping_ = false;
     reader_ = std::thread([this, reader = std::move(reader)] {
+        os::NameThisThread("player reader");
         for (wakeReader_.Wait(); !stopping_; wakeReader_.Wait()) {
             ReadAhead(*reader);
         }

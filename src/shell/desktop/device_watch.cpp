@@ -5,12 +5,14 @@
 
 #include "features/core/bll_main.h"
 #include "platform/messages/messages.h"
+#include "platform/os/thread_name.h"
 #include "recording/devices/audio_dev_srv.h"
 
 namespace mivo {
 namespace {
 
 void DeviceRefreshThread(WindowHandle window) {
+    os::NameThisThread("device refresh");
     // One at a time, so that an older list never overtakes a newer one.
     static std::mutex turn;
     const std::lock_guard lock(turn);

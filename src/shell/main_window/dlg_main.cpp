@@ -151,6 +151,7 @@ void SDlgMain::OnInitDialog() {
 
 void SDlgMain::UpdateRecordView(const COutputRecorder& recorder, const CFileMoreSetting& preferences) {
     SViewMain::UpdateRecordView(recorder, preferences);
+    // The clock ticks only while recording: at any other time it has nothing to show, and would wake the program.
     if (recorder.IsState(RECORDER_RECORDING)) {
         mivo::SetTimer(GetHwnd(), kClockTimer, kClockInterval);
     } else {

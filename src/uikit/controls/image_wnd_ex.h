@@ -41,7 +41,7 @@ private:
     Filter filter_ = Filter::kNone;
     int tile_ = 0;
     bool created_ = false;
-    CTaskThreadPool pool_{1};
+    CTaskThreadPool pool_{1, "image download"};
 };
 
 } // namespace mivo::SOUI

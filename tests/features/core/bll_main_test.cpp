@@ -5,6 +5,7 @@
 #include "features/core/test_sound.h"
 #include "features/schedule/timer_task_action.h"
 #include "features/settings/effect_settings.h"
+#include "foundation/files/data_paths.h"
 #include "foundation/tasks/main_thread_dispatcher.h"
 #include "foundation/text/encoding.h"
 #include "recording/devices/audio_dev_srv.h"
@@ -23,10 +24,12 @@ using testing::HasSubstr;
 
 const LocalInstant kEight = std::chrono::local_days(2025y / 6 / 1) + 8h;
 
-/// The core object on a real sound server, with a clock that only the test moves and a view without a screen.
+/// The core object on a real sound server, with a clock that only the test moves and a view without a screen. It
+/// starts with an empty data folder, as on a first run.
 class Core : public testing::Test, IMainView {
 protected:
     Core() {
+        std::filesystem::remove_all(ToPath(GetDataFolder()));
         CreateDataDir();
         core_.emplace([this] { return FromInstant(now_); });
         core_->SetMainWnd(this);
@@ -137,6 +140,22 @@ TEST_F(Core, AnExitFinishesATasksFileAndStartsNothingMore) {
     EXPECT_EQ(core_->GetTimerTasks().GetCount(), 0U);
     core_.reset();
     EXPECT_GT(test::Probe(folder_ / "2025-06-01__08-00-00-0000.wav").seconds, 0.9);
+}
+
+TEST_F(Core, EachThreadOfARecordingBearsItsOwnName) {
+    const auto nameOf = [](const std::filesystem::path& thread) {
+        std::string name = test::ReadFile(thread / "comm");
+        return name.substr(0, name.find('\n'));
+    };
+    core_->StartRecord(true);
+    ASSERT_TRUE(RecordASecond());
+    std::multiset<std::string> names;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        names.insert(nameOf(thread.path()));
+    }
+    EXPECT_EQ(names.count(nameOf("/proc/self")), 1U) << "only the first thread goes by the program's name";
+    EXPECT_THAT(names, testing::IsSupersetOf(
+                           {"scheduler", "output", "capture mic", "capture system", "sound stream", "sound stream"}));
 }
 
 TEST(TestSound, ADamagedFileIsWrittenAgain) {

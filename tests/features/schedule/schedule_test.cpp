@@ -43,9 +43,11 @@ TEST(TimerDate, ComparesWithBothEndsIncluded) {
 }
 
 /// A task manager at 07:00 of a clock that only the test moves, and a main window that plays the core object's part.
+/// It starts with an empty data folder, as on a first run: no tasks file, no log.
 class Schedule : public testing::Test {
 protected:
     Schedule() {
+        std::filesystem::remove_all(ToPath(GetDataFolder()));
         CreateDirectories(GetDataFolder());
         Restart();
     }

@@ -14,9 +14,13 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+/// Starts with an empty data folder, as on a first run.
 class RecordStore : public testing::Test {
 protected:
-    RecordStore() { CreateDirectories(GetDataFolder()); }
+    RecordStore() {
+        std::filesystem::remove_all(ToPath(GetDataFolder()));
+        CreateDirectories(GetDataFolder());
+    }
 
     CRecordFileInfo MakeRecording(const std::wstring& name) {
         test::WriteFile(ToPath(folder_.Wide(name)), "sound");

@@ -26,8 +26,16 @@ std::wstring TextOf(const std::wstring& path) {
     return text;
 }
 
-TEST(Settings, SurviveARestartUnderTheirStoredNames) {
-    std::filesystem::create_directories(ToPath(GetDataFolder()));
+/// Starts with an empty data folder, as on a first run.
+class Settings : public testing::Test {
+protected:
+    Settings() {
+        std::filesystem::remove_all(ToPath(GetDataFolder()));
+        std::filesystem::create_directories(ToPath(GetDataFolder()));
+    }
+};
+
+TEST_F(Settings, SurviveARestartUnderTheirStoredNames) {
     const EffectSettings effects{.pitchOn = true, .pitch = 1.5F, .micVolume = 0.25F, .speakerGainControl = true};
     {
         CBllSettings settings;
@@ -60,7 +68,7 @@ TEST(Settings, SurviveARestartUnderTheirStoredNames) {
     EXPECT_EQ(settings.more.hotKeys.at(HOTKEY_PAUSE).modifiers, 5);
 }
 
-TEST(Settings, ValuesOutOfRangeFallBackToTheDefaults) {
+TEST_F(Settings, ValuesOutOfRangeFallBackToTheDefaults) {
     for (const char* line :
          {"output_device=3", "output_device=-1", "output_format=0", "output_format=77", "output_format=1002",
           "output_samplerate=0", "output_samplerate=fast", "output_channel=-2", "output_split_time=0"}) {
@@ -77,7 +85,7 @@ TEST(Settings, ValuesOutOfRangeFallBackToTheDefaults) {
     EXPECT_EQ(ReadOutput("output_dir=/takes/").outputFolder, L"/takes/");
 }
 
-TEST(Settings, KeysOfEarlierVersionsAreCorrected) {
+TEST_F(Settings, KeysOfEarlierVersionsAreCorrected) {
     const std::string zeroPitch = "\noutput_micro_pitch_value=0";
     const CArgOutput legacy = ReadOutput("output_speaker_name=__device_out_default\noutput_speaker_id=x" + zeroPitch);
     EXPECT_EQ(legacy.speakerDevice, kDefaultLoopbackKey);

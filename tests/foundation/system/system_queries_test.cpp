@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/personality.h>
 
 #include "foundation/system/disks.h"
 #include "foundation/system/hard_disk_info.h"
@@ -14,6 +15,18 @@
 
 namespace mivo {
 namespace {
+
+/// While it lives, the kernel tells this process and its children that it is a version 2.6.
+class OldKernelPersona {
+public:
+    OldKernelPersona() { personality(old_ | UNAME26); }
+    OldKernelPersona(const OldKernelPersona&) = delete;
+    OldKernelPersona& operator=(const OldKernelPersona&) = delete;
+    ~OldKernelPersona() { personality(old_); }
+
+private:
+    int old_ = personality(0xFFFFFFFF); // Asks without changing it.
+};
 
 std::string Shell(const std::string& script) {
     return test::RunCommand({"sh", "-c", script});
@@ -34,8 +47,18 @@ TEST(SysInfo, WhatLinuxLacksAnswersAsAQueryThatFailed) {
     EXPECT_FALSE(EnablePrivilege(L"SeShutdownPrivilege"));
     EXPECT_EQ(GetFileVersion(L"/bin/sh"), VersionNumbers());
     EXPECT_EQ(CSysSpecialFolder::GetFavorites() + CSysSpecialFolder::GetRecent(), L"");
-    EXPECT_EQ(GetOsVersion(), GetOsVersion());
     EXPECT_FALSE(ExitSystem(3, true) || ExitSystem(-1, false)) << "not a mode, so nothing is asked";
+}
+
+TEST(SysInfo, TheSystemsVersionIsReadOnce) {
+    const VersionNumbers* const first = GetOsVersion();
+    const VersionNumbers read = *first;
+    const std::string release = os::QueryKernel().release;
+    const OldKernelPersona oldKernel;
+    ASSERT_NE(os::QueryKernel().release, release);
+    const VersionNumbers* const second = GetOsVersion();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(*second, read);
 }
 
 TEST(SysInfo, ReadsTheDistributionsNameInAnyQuotes) {

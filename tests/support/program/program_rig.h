@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/private_home.h"
 #include "support/recorded_commands.h"
 #include "support/screen.h"
 #include "support/sound_server.h"
@@ -26,8 +27,8 @@ struct RigOptions {
     bool soundServer = true;
 };
 
-/// The real program on a private screen and a private sound server, in the folders of PrivateHome. Whatever waits
-/// throws when its condition doesn't come. A fixture derives from it and from testing::Test.
+/// The real program on a private screen and a private sound server, in the emptied folders of PrivateHome. Whatever
+/// waits throws when its condition doesn't come. A fixture derives from it and from testing::Test.
 class ProgramRig {
 public:
     using Settings = std::map<std::string, std::string>;
@@ -75,6 +76,10 @@ public:
     std::filesystem::path Record(int seconds = 1);
 
 private:
+    /// Empties the home first, so that the program starts as on a new account whatever the tests before left.
+    struct EmptiedHome {
+        EmptiedHome() { PrivateHome::EmptyHome(); }
+    } home_;
     Screen screen_;
     std::optional<SoundServer> sound_;
     RecordedCommands launched_{{"xdg-open", "pavucontrol"}};

@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "platform/kit/diagnostics.h"
+#include "support/program_end.h"
 #include "support/wait.h"
+#include "uikit/controls/wke_webkit.h"
 #include "uikit/windows/resource_loader.h"
 
 namespace mivo::test {
@@ -14,6 +16,13 @@ namespace {
 
 std::vector<std::string> problems;
 QtMessageHandler kitHandler = nullptr;
+
+struct WebPages {
+    UiRig rig{ScreenOptions{}};
+    SOUI::WebEngineGuard engine;
+};
+
+std::optional<WebPages> webPages;
 
 void CollectProblem(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (qstrcmp(context.category, SOUI::kLogCategory) == 0) {
@@ -79,6 +88,14 @@ Rect UiRig::RectOf(const SOUI::SWindow& window) const {
 
 void UiRig::Click(const SOUI::SWindow& window, MouseButton button) {
     GetScreen().Click(RectOf(window).Centre(), button);
+}
+
+UiRig& WebPageRig() {
+    if (!webPages) {
+        webPages.emplace();
+        AtProgramEnd([] { webPages.reset(); });
+    }
+    return webPages->rig;
 }
 
 } // namespace mivo::test

@@ -52,4 +52,9 @@ private:
     std::optional<SOUI::SApplication> application_;
 };
 
+/// The rig that the tests of a program share when they show web pages, on a screen with the default options. The web
+/// engine can start only once in a process and must end before the application, so the screen, the application and
+/// the started engine stay from the first call until the program ends. No other rig may live beside it.
+UiRig& WebPageRig();
+
 } // namespace mivo::test

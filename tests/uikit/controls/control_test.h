@@ -22,7 +22,10 @@ using testing::IsEmpty;
 /// Controls in a real window on a private screen.
 class ControlTest : public testing::Test {
 protected:
-    ControlTest() { RegisterExtendedControls(rig_.App()); }
+    /// On a screen of its own.
+    ControlTest() : ownRig_(std::in_place, ScreenOptions{}), rig_(*ownRig_) { RegisterExtendedControls(rig_.App()); }
+    /// On the program's shared rig.
+    explicit ControlTest(UiRig& shared) : rig_(shared) { RegisterExtendedControls(rig_.App()); }
     void TearDown() override { EXPECT_THAT(rig_.TakeProblems(), IsEmpty()); }
 
     /// Shows the controls in a column, and returns the first.
@@ -72,7 +75,8 @@ protected:
 
     static constexpr QRgb kAccent = 0xFF9623;
 
-    UiRig rig_{ScreenOptions{}};
+    std::optional<UiRig> ownRig_;
+    UiRig& rig_;
     Screen& screen_ = rig_.GetScreen();
     std::vector<std::string> log_;
     std::optional<SDlgBaseWnd> window_;

@@ -34,6 +34,11 @@ bool SMenu::LoadMenu(std::string_view resource) {
     look.textMargin = read(root, "textMargin", look.textMargin);
     look.text = read(root, "colorText", QColor());
     look.selectedText = read(root, "colorSelText", QColor());
+    if (const pugi::xml_attribute align = root.attribute("align");
+        align && !ParseChoice(align.value(), look.textAlignment,
+                              {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}})) {
+        ReportProblem({resource, ": bad attribute align=", align.value()});
+    }
     auto style = std::make_unique<MenuStyle>(std::move(look));
     menu_.setStyle(style.get());
     style_ = std::move(style);

@@ -109,8 +109,9 @@ void MenuStyle::DrawItem(const QStyleOptionMenuItem& item, QPainter& painter) co
     const QColor highlighted = look_.selectedText.isValid() ? look_.selectedText : normal;
     painter.setPen(!enabled ? item.palette.color(QPalette::Disabled, QPalette::Text) : selected ? highlighted : normal);
     painter.setFont(item.font);
-    painter.drawText(QRect(x, area.top(), area.right() - x, area.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine,
+    const int right = look_.textAlignment == Qt::AlignHCenter ? area.right() - (x - area.left()) : area.right();
+    painter.drawText(QRect(x, area.top(), right - x, area.height()),
+                     look_.textAlignment | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine,
                      item.text.section(u'\t', 0, 0));
 }
 

@@ -159,5 +159,36 @@ TEST_F(LayoutTest, AMenuTakesItsLookFromItsAttributes) {
     }
 }
 
+TEST_F(LayoutTest, AMenuCentresItsTextWhenAskedTo) {
+    // The text's inked columns of the first item, as the left and right edge's distance from the item's own edges.
+    const auto margins = [&](std::string_view align) {
+        SMenu menu;
+        EXPECT_TRUE(menu.LoadMenu(rig_.AddResource(
+            "SMENUEX:centred", "<menuRoot " + std::string(align) +
+                                   " colorText='#000000' font='size:20'><menuItem id='1'>HH</menuItem></menuRoot>")));
+        QMenu& qMenu = menu.GetQMenu();
+        qMenu.setMinimumWidth(200);
+        const QImage picture = qMenu.grab().toImage();
+        const QRect item = qMenu.actionGeometry(qMenu.actions().at(0));
+        int left = item.right();
+        int right = item.left();
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            for (int x = item.left(); x <= item.right(); ++x) {
+                if ((picture.pixel(x, y) & 0xFFFFFF) == 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::pair{left - item.left(), item.right() - right};
+    };
+
+    const auto [centredLeft, centredRight] = margins("align='center'");
+    EXPECT_LE(std::abs(centredLeft - centredRight), 2) << centredLeft << " and " << centredRight;
+    const auto [plainLeft, plainRight] = margins("");
+    EXPECT_GT(plainRight - plainLeft, 40) << "text that isn't centred starts at the left";
+    EXPECT_TRUE(rig_.TakeProblems().empty());
+}
+
 } // namespace
 } // namespace mivo::SOUI

@@ -50,6 +50,7 @@ void COutputRecorder::Resume() {
 
 void COutputRecorder::SetVolume(int source, float ratio) {
     link_.commands.Push(std::make_shared<CCmdProcessSetVolume>(source, ratio));
+    link_.wakeUp.Release();
 }
 
 bool COutputRecorder::IsSourceChannelsSupported(int source) const {
@@ -64,6 +65,7 @@ int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
         auto command = std::make_shared<CCmdProcessCapture>(*frame);
         command->arrival = std::chrono::steady_clock::now();
         link_.commands.Push(std::move(command));
+        link_.wakeUp.Release();
     }
     return 0;
 }

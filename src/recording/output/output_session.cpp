@@ -17,7 +17,7 @@ namespace {
 
 /// Enough to finish a file, and to leave the user's other programs some room.
 constexpr std::uint64_t kMinFreeBytes = 10 << 20;
-/// Waking for every captured frame would cost more than encoding it.
+/// Collecting the first sound of both sources goes in rounds of this length, up to ten.
 constexpr std::chrono::milliseconds kCollectInterval{100};
 
 /// The encoder's bit rate, or its quality or compression level, from a stored quality. One that is no number or not
@@ -86,10 +86,19 @@ void OutputSession::CollectFirstSound() {
     bool complete = false;
     for (int round = 0; round < kMaxRounds && !complete && !link_.state.HasState(RECORDER_STOPPING); ++round) {
         complete = HoldsBothSources(commands_); // One more round, so that no batch of frames is seen in part.
-        link_.wakeUp.WaitFor(kCollectInterval);
+        SleepUnlessStopped(kCollectInterval);
         std::ranges::move(link_.commands.TakeAll(), std::back_inserter(commands_));
     }
     AlignSources(commands_);
+}
+
+/// Every command wakes the thread, so the wake-ups that come meanwhile are passed over.
+void OutputSession::SleepUnlessStopped(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (auto now = std::chrono::steady_clock::now(); now < end && !link_.state.HasState(RECORDER_STOPPING);
+         now = std::chrono::steady_clock::now()) {
+        link_.wakeUp.WaitFor(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+    }
 }
 
 std::wstring OutputSession::WriteFile() {
@@ -144,7 +153,7 @@ void OutputSession::GatherSound(const AVCodecContext& encoder) {
         // Read before the queue: nothing is queued once the stop is requested, so an empty queue is then the end.
         const bool stopping = link_.state.HasState(RECORDER_STOPPING);
         if (!stopping) {
-            link_.wakeUp.WaitFor(kCollectInterval);
+            link_.wakeUp.Wait();
         }
         commands_ = link_.commands.TakeAll();
         if (stopping && commands_.empty()) {

@@ -27,7 +27,7 @@ struct RecorderLink {
 
     CStateUtil state;
     CBoundedQueue<std::shared_ptr<ICmd>> commands;
-    /// Released for a stop. Commands don't wake the output thread, which collects them at its own, slower pace.
+    /// Released after each command and for a stop, so that the output thread is never more than a frame behind.
     os::Semaphore wakeUp;
     std::atomic<std::int64_t> recordedMs = 0;
 };

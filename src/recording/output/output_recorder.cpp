@@ -124,6 +124,7 @@ void COutputRecorder::RunOutputThread(CArgOutput parameters) {
         failure = Utf8ToWide(error.what());
     }
     link_.recordedMs = 0;
+    link_.fileMs = 0;
     StopSources();
     Notify(session.GetParameters(), OUTPUT_CALL_FINISHED, failure);
 }

@@ -103,6 +103,7 @@ void OutputSession::SleepUnlessStopped(std::chrono::milliseconds duration) {
 
 std::wstring OutputSession::WriteFile() {
     fileSamples_ = 0;
+    link_.fileMs = 0;
     checkResult_ = 0;
     splitting_ = false;
     const std::wstring path = MakeUniqueFileName(parameters_.GetOutputPath(), false);
@@ -133,6 +134,7 @@ int OutputSession::FillFrame(const AVCodecContext& encoder, AVFrame& frame) {
         if (checkResult_ == 0) {
             frame.nb_samples = chain_.Pull(&frame, std::min(chain_.Available(), encoder.frame_size));
             frame.pts = std::exchange(fileSamples_, fileSamples_ + frame.nb_samples);
+            link_.fileMs = av_rescale_q(fileSamples_, encoder.time_base, {1, 1000});
             return kFrameFilled;
         }
     } catch (const std::bad_alloc&) {

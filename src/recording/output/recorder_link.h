@@ -29,7 +29,8 @@ struct RecorderLink {
     CBoundedQueue<std::shared_ptr<ICmd>> commands;
     /// Released after each command and for a stop, so that the output thread is never more than a frame behind.
     os::Semaphore wakeUp;
-    std::atomic<std::int64_t> recordedMs = 0;
+    std::atomic<std::int64_t> recordedMs = 0; ///< Pushed into the effects, in all files.
+    std::atomic<std::int64_t> fileMs = 0;     ///< Handed to the encoder for the current file.
 };
 
 } // namespace mivo

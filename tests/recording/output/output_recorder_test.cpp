@@ -169,6 +169,22 @@ TEST_F(Recorder, LosslessFilesAreBitExactAcrossSplitsAndVolumeChanges) {
     }
 }
 
+TEST_F(Recorder, TheFileTimeStartsAgainWithEachFileWhileTheRecordedTimeGoesOn) {
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    Take take(OUTPUT_DEVICE_SPEAKER, kFormatWav);
+    take.parameters.splitOn = true;
+    take.parameters.splitIntervalMs = 700;
+    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(WaitUntil([&] { return take.recorder.GetFileRecordTime() >= 500; }));
+    EXPECT_LE(take.recorder.GetFileRecordTime(), take.recorder.GetRecordTime());
+    ASSERT_TRUE(WaitUntil([&] { return take.recorder.GetFileRecordTime() < 200; }));
+    EXPECT_THAT(take.notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_CLOSED));
+    EXPECT_GE(take.recorder.GetRecordTime(), 700);
+    take.recorder.Stop();
+    EXPECT_EQ(take.recorder.GetFileRecordTime(), 0);
+    EXPECT_EQ(take.recorder.GetRecordTime(), 0);
+}
+
 /// Where the sound turns silent or comes back, in milliseconds.
 std::vector<double> SilenceEdges(const Sound& sound) {
     std::vector<double> edges;

@@ -388,5 +388,19 @@ TEST_F(TimerTasks, TheDurationStaysWithinADayAndIsRememberedWithTheMode) {
     EXPECT_EQ(Ui().Control(kEditor, "cbb_mode").text, "每日");
 }
 
+TEST_F(TimerTasks, TheCalendarOfTheStartOpensWholeAndClearOfTheButtons) {
+    Start();
+    OpenEditor();
+    const Rect picker = Ui().Control(kEditor, "dtp_start").rect;
+    Desktop().Click({picker.x + picker.width - picker.height / 2, picker.Centre().y});
+    const Rect calendar = Ui().Window("dropdown").rect;
+    EXPECT_EQ(std::pair(calendar.width, calendar.height), std::pair(399, 319));
+    EXPECT_EQ(std::pair(calendar.x, calendar.y), std::pair(picker.x, picker.y + picker.height));
+    for (const char* button : {"btn_no", "btn_ok"}) {
+        const Rect place = Ui().Control(kEditor, button).rect;
+        EXPECT_TRUE(place.x >= calendar.x + calendar.width || place.y >= calendar.y + calendar.height) << button;
+    }
+}
+
 } // namespace
 } // namespace mivo::test

@@ -99,7 +99,7 @@ TEST_F(Exit, ARecordingThatEndsBehindTheQuestionIsNotWaitedFor) {
 struct LogOff : Exit, testing::WithParamInterface<int> {};
 
 TEST_P(LogOff, AsksNothingAndSavesEverything) {
-    StartLongTake({{"output_open_split", "1"}, {"output_split_time", "1000"}});
+    StartLongTake({{"output_open_split", "1"}, {"output_split_time", "2000"}}); // Long enough to show 1 s.
     ASSERT_TRUE(WaitUntil([&] { return Recordings().size() > 1; }));
     Ui().Click(kMainWindow, "rb_channel1");
     CloseAndConfirmThePrompt();

@@ -76,9 +76,15 @@ TEST_F(SettingsDialog, TheFolderAndTheSplitLengthReachTheRecordingAndLast) {
         Ui().WaitForText(kSettings, "edit_duration", shown);
     }
     Close();
-    Record(7);
-    ASSERT_GE(Recordings(folder).size(), 2U);
+    StartRecording();
+    WaitForClock(5);
+    // Both clocks start again with the second file.
+    ASSERT_TRUE(WaitUntil([&] { return Recordings(folder).size() == 2 && Clock() <= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Ui().Control(kBall, "flow_time").text <= "00:00:01"; }));
+    StopRecording();
+    EXPECT_TRUE(WaitUntil([&] { return ListedFiles().size() == Recordings(folder).size(); }));
     EXPECT_NEAR(Probe(ListedFiles().back()).seconds, 6, 0.2);
+    Ui().Click(kListWindow, "btn_close");
 
     Restart();
     Open(kGeneralPage);

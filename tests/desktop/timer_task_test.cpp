@@ -95,7 +95,7 @@ struct TimerTasks : testing::Test, ProgramRig {
     /// Types the name and the start, and presses Enter.
     void Submit(const std::string& name, seconds start) {
         Ui().Fill(kEditor, "edit_name", name);
-        Desktop().Key("Tab Right Right Right");
+        Desktop().Key("Tab Tab Right Right Right"); // By way of the mode to the hour of the start.
         const std::string digits = Format(start, "%H%M%S");
         std::string keys;
         for (std::size_t index = 0; index < digits.size(); ++index) {
@@ -357,7 +357,7 @@ TEST_F(TimerTasks, TheEditorSaysWhyItRefusesATask) {
 
     // Nothing conflicts with a start in the year 1, but the scheduler won't have it.
     Ui().Fill(kEditor, "edit_name", "ancient");
-    Desktop().Key("Tab 1");
+    Desktop().Key("Tab Tab 1");
     Submit("ancient", 18h);
     EXPECT_THAT(Dismiss(), HasSubstr("添加任务失败！"));
     EXPECT_TRUE(Shows("txt_name", {"first", "overnight", "past"}));
@@ -386,6 +386,20 @@ TEST_F(TimerTasks, TheDurationStaysWithinADayAndIsRememberedWithTheMode) {
     OpenEditor();
     EXPECT_EQ(Duration(), "24:00:00");
     EXPECT_EQ(Ui().Control(kEditor, "cbb_mode").text, "每日");
+}
+
+TEST_F(TimerTasks, TheCalendarOfTheStartOpensWholeAndClearOfTheButtons) {
+    Start();
+    OpenEditor();
+    const Rect picker = Ui().Control(kEditor, "dtp_start").rect;
+    Desktop().Click({picker.x + picker.width - picker.height / 2, picker.Centre().y});
+    const Rect calendar = Ui().Window("dropdown").rect;
+    EXPECT_EQ(std::pair(calendar.width, calendar.height), std::pair(399, 319));
+    EXPECT_EQ(std::pair(calendar.x, calendar.y), std::pair(picker.x, picker.y + picker.height));
+    for (const char* button : {"btn_no", "btn_ok"}) {
+        const Rect place = Ui().Control(kEditor, button).rect;
+        EXPECT_TRUE(place.x >= calendar.x + calendar.width || place.y >= calendar.y + calendar.height) << button;
+    }
 }
 
 } // namespace

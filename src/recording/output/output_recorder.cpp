@@ -51,6 +51,7 @@ void COutputRecorder::Resume() {
 
 void COutputRecorder::SetVolume(int source, float ratio) {
     link_.commands.Push(std::make_shared<CCmdProcessSetVolume>(source, ratio));
+    link_.wakeUp.Release();
 }
 
 bool COutputRecorder::IsSourceChannelsSupported(int source) const {
@@ -65,6 +66,7 @@ int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
         auto command = std::make_shared<CCmdProcessCapture>(*frame);
         command->arrival = std::chrono::steady_clock::now();
         link_.commands.Push(std::move(command));
+        link_.wakeUp.Release();
     }
     return 0;
 }
@@ -124,6 +126,7 @@ void COutputRecorder::RunOutputThread(CArgOutput parameters) {
         failure = Utf8ToWide(error.what());
     }
     link_.recordedMs = 0;
+    link_.fileMs = 0;
     StopSources();
     Notify(session.GetParameters(), OUTPUT_CALL_FINISHED, failure);
 }

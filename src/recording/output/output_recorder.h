@@ -38,6 +38,8 @@ public:
     bool IsState(int bits) const { return link_.state.HasState(bits); }
     /// Milliseconds recorded since the start, in all files; 0 when no recording runs.
     std::int64_t GetRecordTime() const { return link_.recordedMs; }
+    /// Milliseconds in the file being written, which a split starts from 0 again; 0 when no recording runs.
+    std::int64_t GetFileRecordTime() const { return link_.fileMs; }
 
     /// `source` is an AudioSource. Changes the source's volume effect, if it has one, for this recording.
     void SetVolume(int source, float ratio);

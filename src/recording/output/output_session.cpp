@@ -17,7 +17,7 @@ namespace {
 
 /// Enough to finish a file, and to leave the user's other programs some room.
 constexpr std::uint64_t kMinFreeBytes = 10 << 20;
-/// Waking for every captured frame would cost more than encoding it.
+/// Collecting the first sound of both sources goes in rounds of this length, up to ten.
 constexpr std::chrono::milliseconds kCollectInterval{100};
 
 /// The encoder's bit rate, or its quality or compression level, from a stored quality. One that is no number or not
@@ -89,14 +89,24 @@ void OutputSession::CollectFirstSound() {
     bool complete = false;
     for (int round = 0; round < kMaxRounds && !complete && !link_.state.HasState(RECORDER_STOPPING); ++round) {
         complete = HoldsBothSources(commands_); // One more round, so that no batch of frames is seen in part.
-        link_.wakeUp.WaitFor(kCollectInterval);
+        SleepUnlessStopped(kCollectInterval);
         std::ranges::move(link_.commands.TakeAll(), std::back_inserter(commands_));
     }
     AlignSources(commands_);
 }
 
+/// Every command wakes the thread, so the wake-ups that come meanwhile are passed over.
+void OutputSession::SleepUnlessStopped(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (auto now = std::chrono::steady_clock::now(); now < end && !link_.state.HasState(RECORDER_STOPPING);
+         now = std::chrono::steady_clock::now()) {
+        link_.wakeUp.WaitFor(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+    }
+}
+
 std::wstring OutputSession::WriteFile() {
     fileSamples_ = 0;
+    link_.fileMs = 0;
     checkResult_ = 0;
     splitting_ = false;
     const std::wstring path = MakeUniqueFileName(parameters_.GetOutputPath(), false);
@@ -127,6 +137,7 @@ int OutputSession::FillFrame(const AVCodecContext& encoder, AVFrame& frame) {
         if (checkResult_ == 0) {
             frame.nb_samples = chain_.Pull(&frame, std::min(chain_.Available(), encoder.frame_size));
             frame.pts = std::exchange(fileSamples_, fileSamples_ + frame.nb_samples);
+            link_.fileMs = av_rescale_q(fileSamples_, encoder.time_base, {1, 1000});
             return kFrameFilled;
         }
     } catch (const std::bad_alloc&) {
@@ -148,7 +159,7 @@ void OutputSession::GatherSound(const AVCodecContext& encoder) {
         // the stop is requested, so an empty queue is then the end.
         const bool stopping = link_.state.HasState(RECORDER_STOPPING);
         if (!stopping) {
-            link_.wakeUp.WaitFor(kCollectInterval);
+            link_.wakeUp.Wait();
         }
         commands_ = link_.commands.TakeAll();
         if (stopping && commands_.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "recording/output/arg_output.h"
@@ -26,6 +27,7 @@ private:
     void SetEncodeParams();
     int InitChain();
     void CollectFirstSound();
+    void SleepUnlessStopped(std::chrono::milliseconds duration);
     std::wstring WriteFile();
 
     int FillFrame(const AVCodecContext& encoder, AVFrame& frame);

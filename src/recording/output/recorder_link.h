@@ -27,9 +27,10 @@ struct RecorderLink {
 
     CStateUtil state;
     CBoundedQueue<std::shared_ptr<ICmd>> commands;
-    /// Released for a stop. Commands don't wake the output thread, which collects them at its own, slower pace.
+    /// Released after each command and for a stop, so that the output thread is never more than a frame behind.
     os::Semaphore wakeUp;
-    std::atomic<std::int64_t> recordedMs = 0;
+    std::atomic<std::int64_t> recordedMs = 0; ///< Pushed into the effects, in all files.
+    std::atomic<std::int64_t> fileMs = 0;     ///< Handed to the encoder for the current file.
 };
 
 } // namespace mivo

@@ -180,7 +180,7 @@ void SViewMain::UpdateTransport(const COutputRecorder& recorder, const HotKeyMap
 }
 
 void SViewMain::UpdateElapsedTime(const COutputRecorder& recorder) {
-    const std::int64_t milliseconds = recorder.GetRecordTime();
+    const std::int64_t milliseconds = recorder.GetFileRecordTime();
     if (milliseconds < 0) {
         return;
     }

@@ -57,6 +57,7 @@ protected:
     static constexpr float kFullVolume = 100;
 
     void InitView(CArgOutput& parameters);
+    /// The time in the current file, so that it starts again with each file of a split recording.
     void UpdateElapsedTime(const COutputRecorder& recorder);
     void UpdateVolumeView(const CArgOutput& parameters);
     float GetSliderVolume(AudioSource source) const;

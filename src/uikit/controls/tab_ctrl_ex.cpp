@@ -1,9 +1,11 @@
 #include "uikit/controls/tab_ctrl_ex.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/kit/accessibility.h"
+#include "platform/kit/application.h"
 #include "platform/kit/resource_manager.h"
 
 namespace mivo::SOUI {
@@ -70,6 +72,10 @@ STabCtrlEx::STabCtrlEx() : view_(static_cast<SScrollView*>(InsertChild(std::make
     setMouseTracking(true);
     view_->SetAttribute("layout", "vbox");
     view_->Subscribe<EventScrollViewOriginChanged>([this](const auto& moved) { FollowScrolling(moved.origin.y()); });
+}
+
+STabCtrlEx::~STabCtrlEx() {
+    SetHoverTracking(false);
 }
 
 bool STabCtrlEx::CreateChildren(pugi::xml_node element) {
@@ -311,8 +317,29 @@ void STabCtrlEx::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void STabCtrlEx::mouseMoveEvent(QMouseEvent* event) {
-    SetHovered(HitTest(event->position().toPoint()));
+void STabCtrlEx::enterEvent(QEnterEvent* /*event*/) {
+    SetHoverTracking(true);
+}
+
+void STabCtrlEx::leaveEvent(QEvent* /*event*/) {
+    SetHoverTracking(false);
+    SetHovered(-1);
+}
+
+void STabCtrlEx::SetHoverTracking(bool on) {
+    if (std::exchange(tracksHover_, on) != on) {
+        SMessageLoop& loop = SApplication::Instance().GetMsgLoop();
+        on ? loop.AddMessageFilter(this) : loop.RemoveMessageFilter(this);
+    }
+}
+
+bool STabCtrlEx::PreTranslateMessage(const InputMessage& message) {
+    if (message.kind == InputMessage::Kind::kMove) {
+        // Over a page, a pop-up or another window, no tab is under the pointer.
+        const bool overTabs = QApplication::widgetAt(message.screenPos) == this;
+        SetHovered(overTabs ? HitTest(mapFromGlobal(message.screenPos)) : -1);
+    }
+    return false;
 }
 
 void STabCtrlEx::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kit/item_markers.h"
+#include "platform/kit/message_loop.h"
 #include "platform/kit/scroll_view.h"
 
 namespace mivo::SOUI {
@@ -44,9 +45,10 @@ private:
 /// "tabctrlex": a column of tabs beside a scroll view in which all pages stand one below the other. Choosing a tab
 /// scrolls its page to the top, and scrolling selects the tab of the page at the top. The child "pages" holds the
 /// pages, and "socrollviewStyle" the scroll view's attributes.
-class STabCtrlEx : public SWindow {
+class STabCtrlEx : public SWindow, private IMessageFilter {
 public:
     STabCtrlEx();
+    ~STabCtrlEx() override;
 
     int GetCurSel() const { return current_; }
     /// False if there is no such page, if a handler cancels, or, without "autoItemHead", for the current page.
@@ -86,8 +88,8 @@ protected:
 
     void OnPaint(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* /*event*/) override { SetHovered(-1); }
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -97,6 +99,10 @@ private:
     int GetPageTop(int index) const { return pages_[index]->y() - pages_.front()->y(); }
     void ShowPage(int index, bool scroll);
     void FollowScrolling(int y);
+    /// The pages take the moves that reach them, so the pointer is followed from the message loop while it is over
+    /// the control.
+    bool PreTranslateMessage(const InputMessage& message) override;
+    void SetHoverTracking(bool on);
     void SetHovered(int index);
     void DrawTitle(QPainter& painter, const QRect& area, const std::wstring& title) const;
 
@@ -105,6 +111,7 @@ private:
     SItemMarkers markers_{*this, QAccessible::PageTab};
     int current_ = 0;
     int hovered_ = -1;
+    bool tracksHover_ = false;
     QSize tabSize_{-1, -1}; ///< -1 stands for the tab skin's.
     int tabGap_ = 0;
     int firstTabOffset_ = 0;

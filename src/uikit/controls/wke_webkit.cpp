@@ -3,6 +3,7 @@
 #include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "foundation/files/data_paths.h"
 #include "foundation/system/date_time.h"
@@ -214,7 +215,7 @@ void SWkeWebkit::OnNotice(web::Notice notice) {
         {UrlChanged, WkeNotifyCode::kUrlChanged}};
     if (notice != Loaded && notice != Failed) {
         FireNotify(codes.at(notice));
-    } else if (!timedOut_) {
+    } else if (!std::exchange(timedOut_, false)) {
         RequestRelayout();
         FinishLoad(notice == Loaded ? kPageLoaded : kPageFailed, codes.at(notice));
     }

@@ -84,7 +84,7 @@ private:
     bool timeoutEnabled_ = true;
     int ticks_ = 0;
     bool counting_ = false;
-    /// What the engine still reports of a load that was given up is ignored.
+    /// The next report of a finished or failed load, which is that of the load that was given up, is ignored.
     bool timedOut_ = false;
 };
 

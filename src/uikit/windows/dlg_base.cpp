@@ -34,6 +34,7 @@ int SDlgBase::DoModal(WindowHandle owner) {
     CMgrModalDlg& stack = CMgrModalDlg::GetInstance();
     SHostWnd* const covered = FromHandle(owner);
     const bool ownerWasEnabled = covered && covered->IsWindowEnabled(); // Not under an earlier dialog.
+    const bool ownerHadFocus = covered && covered->IsForegroundWindow();
     stack.PushDlg(this);
     if (covered && wantsMask_) {
         ShowMask(*covered);
@@ -47,7 +48,8 @@ int SDlgBase::DoModal(WindowHandle owner) {
     const bool wasMasked = std::exchange(mask_, nullptr) != nullptr;
     if (SHostWnd* ownerHost = FromHandle(owner); ownerHost && wasMasked && ownerWasEnabled) {
         ownerHost->EnableWindow(true);
-        ownerHost->SetForegroundWindow();
+        // It comes to the front, and asks for the focus only if it had it.
+        ownerHadFocus ? ownerHost->SetForegroundWindow() : ownerHost->GetRoot()->raise();
     }
     if (!stack.IsEmpty()) {
         stack.EnableOwners(false); // Another dialog is still open.

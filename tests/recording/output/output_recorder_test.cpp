@@ -6,6 +6,7 @@
 
 #include <list>
 #include <span>
+#include <thread>
 
 #include "foundation/text/encoding.h"
 #include "recording/support/memory_recording.h"
@@ -193,6 +194,64 @@ TEST_F(Recorder, LosslessFilesAreBitExactAcrossSplitsAndVolumeChanges) {
         EXPECT_GE(CheckRamp(joined).frames, 48000U);
         EXPECT_TRUE(CheckRamp(joined).IsWhole()) << take.File() << CheckRamp(joined);
     }
+}
+
+TEST_F(Recorder, TheFileTimeStartsAgainWithEachFileWhileTheRecordedTimeGoesOn) {
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    Take take(OUTPUT_DEVICE_SPEAKER, kFormatWav);
+    take.parameters.splitOn = true;
+    take.parameters.splitIntervalMs = 700;
+    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(WaitUntil([&] { return take.recorder.GetFileRecordTime() >= 500; }));
+    EXPECT_LE(take.recorder.GetFileRecordTime(), take.recorder.GetRecordTime());
+    ASSERT_TRUE(WaitUntil([&] { return take.recorder.GetFileRecordTime() < 200; }));
+    EXPECT_THAT(take.notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_CLOSED));
+    EXPECT_GE(take.recorder.GetRecordTime(), 700);
+    take.recorder.Stop();
+    EXPECT_EQ(take.recorder.GetFileRecordTime(), 0);
+    EXPECT_EQ(take.recorder.GetRecordTime(), 0);
+}
+
+/// Where the sound turns silent or comes back, in milliseconds.
+std::vector<double> SilenceEdges(const Sound& sound) {
+    std::vector<double> edges;
+    bool silent = false;
+    for (std::size_t frame = 0; frame < sound.Frames(); ++frame) {
+        if (const bool now = sound.samples[frame * sound.channels] == 0; now != silent) {
+            silent = now;
+            edges.push_back(1000.0 * static_cast<double>(frame) / sound.rate);
+        }
+    }
+    return edges;
+}
+
+TEST_F(Recorder, AVolumeChangeLandsWhereTheRecordedTimeStoodWhenItWasAsked) {
+    constexpr int kChanges = 6;
+    constexpr double kEncoderFrameMs = 1024 * 1000.0 / 48000;
+    server.Play(SoundServer::kSpeakers, Ramp()); // Never silent.
+    Take take(OUTPUT_DEVICE_SPEAKER, kFormatWav);
+    ASSERT_TRUE(take.Start());
+    std::vector<std::int64_t> asked;
+    for (int change = 0; change < kChanges; ++change) {
+        ASSERT_TRUE(take.RecordUntil(take.recorder.GetRecordTime() + 300));
+        // The user's moment has nothing to do with when the recorder last took in sound.
+        std::this_thread::sleep_for(std::chrono::milliseconds(13 + 17 * change));
+        asked.push_back(take.recorder.GetRecordTime());
+        take.recorder.SetVolume(AUDIO_SOURCE_SPEAKER, change % 2 == 0 ? 0 : 1);
+    }
+    ASSERT_TRUE(take.RecordUntil(take.recorder.GetRecordTime() + 300));
+    take.recorder.Stop();
+
+    const std::vector<double> edges = SilenceEdges(Decode(take.File()));
+    ASSERT_EQ(edges.size(), asked.size());
+    int onTime = 0;
+    for (int change = 0; change < kChanges; ++change) {
+        const double late = edges[change] - static_cast<double>(asked[change]);
+        EXPECT_GE(late, -1) << "change " << change;
+        onTime += late <= kEncoderFrameMs ? 1 : 0;
+    }
+    // A busy machine may hold up the output thread once.
+    EXPECT_GE(onTime, kChanges - 1);
 }
 
 TEST_F(Recorder, APauseIsAbsentFromTheFile) {

@@ -42,6 +42,7 @@ void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double se
 
 void MemoryRecording::SetVolume(AudioSource source, float ratio) {
     link_.commands.Push(std::make_shared<CCmdProcessSetVolume>(source, ratio));
+    link_.wakeUp.Release();
 }
 
 std::wstring MemoryRecording::Stop() {
@@ -56,6 +57,7 @@ void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::siz
     const auto begin = sound.samples.begin() + static_cast<std::ptrdiff_t>(firstFrame * sound.channels);
     const CqAudioFrame frame({begin, begin + frames * sound.channels}, frames, sound.channels, sound.rate, source);
     link_.commands.Push(std::make_shared<CCmdProcessCapture>(frame));
+    link_.wakeUp.Release();
 
     fedSeconds_[source] += static_cast<double>(frames) / sound.rate;
     while (fedSeconds_[source] - static_cast<double>(link_.recordedMs) / 1000 > kMaxSecondsAhead) {

@@ -58,8 +58,9 @@ TEST_F(SmallControls, StarsFollowThePointerAndTheKeys) {
 
 TEST_F(SmallControls, TheSliderFillsFromTheMiddle) {
     auto& slider = Show<SSliderBarEx>(R"(<sliderbarEx size="414,20"/>)");
+    // Just either side of the middle of the track.
     const auto filled = [&] {
-        return std::pair(ColorAt(slider, {195, 10}) == kAccent, ColorAt(slider, {218, 10}) == kAccent);
+        return std::pair(ColorAt(slider, {204, 10}) == kAccent, ColorAt(slider, {210, 10}) == kAccent);
     };
     EXPECT_EQ(filled(), std::pair(false, false));
     screen_.Drag(At(slider, {207, 10}), At(slider, {307, 10}));

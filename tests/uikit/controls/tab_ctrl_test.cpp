@@ -48,6 +48,27 @@ TEST_F(Tabs, ATabScrollsToItsPageAndScrollingSelectsTheTab) {
     EXPECT_THAT(log_, IsEmpty());
 }
 
+TEST_F(Tabs, TheHoverEndsOnThePagesAndOffTheControl) {
+    auto& tabs = ShowTabs();
+    tabs.Subscribe<EventTabItemHover>([this](const auto& e) { log_.push_back("hover " + std::to_string(e.index)); });
+    tabs.Subscribe<EventTabItemLeave>([this](const auto& e) { log_.push_back("leave " + std::to_string(e.index)); });
+    const Point tab = ItemOf(tabs, "B");
+    const QPoint inTab = tabs.mapFromGlobal(QPoint(tab.x, tab.y));
+    const QRgb idle = ColorAt(tabs, inTab);
+
+    screen_.MoveMouse(tab);
+    AWAIT(log_, ElementsAre("hover 1"));
+    EXPECT_NE(ColorAt(tabs, inTab), idle);
+    screen_.MoveMouse(At(tabs, {400, 100}));
+    AWAIT(log_, ElementsAre("hover 1", "leave 1"));
+    EXPECT_EQ(ColorAt(tabs, inTab), idle);
+
+    screen_.MoveMouse(ItemOf(tabs, "C"));
+    AWAIT(log_.size(), 3U);
+    screen_.MoveMouse(EmptySpace());
+    AWAIT(log_, ElementsAre("hover 1", "leave 1", "hover 2", "leave 2"));
+}
+
 TEST_F(Tabs, KeysWrapRoundAndTabBringsAFieldIntoView) {
     auto& tabs = ShowTabs();
     screen_.Key("Tab Up Down Right End Home");

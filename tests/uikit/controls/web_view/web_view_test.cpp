@@ -1,6 +1,7 @@
 // The web engine can start only once in a process, so these tests share one rig in a program of their own.
 
 #include "../control_test.h"
+#include "foundation/text/encoding.h"
 #include "support/http_server.h"
 #include "uikit/controls/wke_webkit.h"
 
@@ -8,6 +9,7 @@ namespace mivo::test {
 namespace {
 
 using testing::Contains;
+using testing::Not;
 
 constexpr QRgb kBlue = 0x0000FF;
 constexpr QRgb kWhite = 0xFFFFFF;
@@ -75,6 +77,14 @@ TEST_F(WebView, TimesOutOnceAndReportsAMissingPartOfAPage) {
     letTimePass();
     EXPECT_THAT(codes_, ElementsAre(WkeNotifyCode::kTimedOut));
 
+    // The page moves on by itself. Its first report, of the missing part, is taken for one of the load that was
+    // given up; the next is the page's again.
+    codes_.clear();
+    view.RunScript(L"location.href = '" + Utf8ToWide(server_.Url("/broken")) + L"'");
+    AWAIT(codes_, Contains(WkeNotifyCode::kLoaded));
+    EXPECT_THAT(codes_, Not(Contains(WkeNotifyCode::kFailed)));
+
+    codes_.clear();
     view.SetAttribute("url", server_.Url("/broken"));
     AWAIT(codes_, Contains(WkeNotifyCode::kLoaded));
     EXPECT_THAT(codes_, Contains(WkeNotifyCode::kFailed).Times(1));

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "features/core/test_sound.h"
 #include "features/schedule/timer_task_action.h"
 #include "features/settings/effect_settings.h"
@@ -147,13 +149,25 @@ TEST_F(Core, EachThreadOfARecordingBearsItsOwnName) {
         std::string name = test::ReadFile(thread / "comm");
         return name.substr(0, name.find('\n'));
     };
+    const std::string programName = nameOf("/proc/self");
+    // Those that go by the program's name: the first thread, and any that a sanitizer's run-time starts for itself.
+    const auto unnamed = [&] {
+        std::set<std::string> threads;
+        for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+            if (nameOf(thread.path()) == programName) {
+                threads.insert(thread.path().filename().string());
+            }
+        }
+        return threads;
+    };
+    const std::set<std::string> before = unnamed();
     core_->StartRecord(true);
     ASSERT_TRUE(RecordASecond());
     std::multiset<std::string> names;
     for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
         names.insert(nameOf(thread.path()));
     }
-    EXPECT_EQ(names.count(nameOf("/proc/self")), 1U) << "only the first thread goes by the program's name";
+    EXPECT_THAT(unnamed(), testing::IsSubsetOf(before)) << "a thread of the recording goes by the program's name";
     EXPECT_THAT(names, testing::IsSupersetOf(
                            {"scheduler", "output", "capture mic", "capture system", "sound stream", "sound stream"}));
 }

@@ -6,8 +6,8 @@
 
 namespace mivo::audio {
 
-Endpoints ListEndpoints() {
-    return ServerConnection().ListEndpoints().value_or(Endpoints{});
+Endpoints ListEndpoints(std::chrono::milliseconds patience) {
+    return ServerConnection(-1, patience).ListEndpoints(patience).value_or(Endpoints{});
 }
 
 const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind) {

@@ -32,6 +32,9 @@ CtaskOpenDev::CtaskOpenDev(CqAudioDev* device) : DeviceRequest([=] { return devi
 CtaskCloseDev::CtaskCloseDev(CqAudioDev* device)
     : DeviceRequest([=] { return device ? device->DoClose() : kNoDevice; }) {}
 
+CtaskCloseDev::CtaskCloseDev(std::shared_ptr<CqAudioDev> device)
+    : DeviceRequest([device = std::move(device)]() mutable { return std::exchange(device, nullptr)->DoClose(); }) {}
+
 CtaskPauseDev::CtaskPauseDev(CqAudioDev* device, bool pause)
     : DeviceRequest([=] { return device ? device->DoPause(pause) : kNoDevice; }) {}
 

@@ -3,6 +3,7 @@
 // The tasks that the device service runs on its worker.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,6 +28,10 @@ public:
 
     /// Returns the result of the work, or throws what it threw.
     Result Wait() { return result_.get(); }
+    /// Whether the work was done within the time.
+    bool WaitFor(std::chrono::milliseconds timeout) const {
+        return result_.wait_for(timeout) == std::future_status::ready;
+    }
 
 protected:
     explicit DeviceRequest(std::function<Result()> work) : work_(std::move(work)) {}
@@ -51,6 +56,8 @@ struct CtaskOpenDev final : DeviceRequest<int> {
 struct CtaskCloseDev final : DeviceRequest<int> {
     static constexpr wchar_t kWord[] = L"关闭设备";
     explicit CtaskCloseDev(CqAudioDev* device);
+    /// Destroys the device once it is closed.
+    explicit CtaskCloseDev(std::shared_ptr<CqAudioDev> device);
 };
 
 struct CtaskPauseDev final : DeviceRequest<int> {

@@ -58,6 +58,8 @@ protected:
 
     void InitView(CArgOutput& parameters);
     void UpdateElapsedTime(const COutputRecorder& recorder);
+    /// What depends on the opened devices, which open after the start of a recording.
+    void UpdateDeviceState(const COutputRecorder& recorder);
     void UpdateVolumeView(const CArgOutput& parameters);
     float GetSliderVolume(AudioSource source) const;
     bool IsUpdaterStarted() const;

@@ -206,17 +206,6 @@ std::optional<std::vector<ServerConnection::Index>> ServerConnection::ListOwnCap
     return captures;
 }
 
-std::optional<ServerConnection::Index> ServerConnection::QuerySourceOf(Index capture,
-                                                                       std::chrono::milliseconds patience) {
-    Index source = kNoIndex;
-    auto note = [&](const pa_source_output_info& info) { source = info.source; };
-    const auto visit = Visit<pa_source_output_info, decltype(note)>;
-    if (!Finish(pa_context_get_source_output_info(context_.get(), capture, visit, &note), patience)) {
-        return std::nullopt;
-    }
-    return source;
-}
-
 void ServerConnection::AskSourceOf(Index capture) {
     const auto onAnswer = [](pa_context*, const pa_source_output_info* info, int endMark, void* self) {
         auto& connection = *static_cast<ServerConnection*>(self);

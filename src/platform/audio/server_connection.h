@@ -51,9 +51,8 @@ public:
 
     /// The capture streams of this process, whichever connection made them.
     std::optional<std::vector<Index>> ListOwnCaptures();
-    /// The source that feeds a capture stream right now; kNoIndex when the stream is gone.
-    std::optional<Index> QuerySourceOf(Index capture, std::chrono::milliseconds patience);
-    /// The same question without waiting: TakeSourceOf() has the answer once a later call has received it.
+    /// Asks which source feeds a capture stream right now, without waiting: TakeSourceOf() has the answer once a
+    /// later call has received it, kNoIndex when the stream is gone.
     void AskSourceOf(Index capture);
     bool IsAsking() const { return asking_ != nullptr; }
     std::optional<Index> TakeSourceOf();

@@ -135,11 +135,14 @@ TEST_F(StalledServer, ATakeUnderWayKeepsItsSoundAndGoesOnAfterTheStall) {
         Ui().Click("dlg_option_more", "btn_close");
         Ui().WaitUntilClosed("dlg_option_more");
     });
+    // Its close has the devices listed again, which the server leaves unanswered: the list must stay as it was.
+    EXPECT_FALSE(WaitUntil([&] { return !Ui().Control(kBall, "flow_start").enabled; }, 2500ms));
     Audio().SetFrozen(false);
     WaitForClock(Clock() + 2);
     StopRecording();
     ASSERT_TRUE(ListsNew(1));
     ExpectFinishedAndListed(3);
+    EXPECT_TRUE(Ui().Control(kMainWindow, "btn_start").enabled);
 }
 
 TEST_F(StalledServer, TheSettingsDialogAndBothDeviceTestsAnswer) {

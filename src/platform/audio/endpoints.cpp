@@ -7,7 +7,15 @@
 namespace mivo::audio {
 
 Endpoints ListEndpoints(std::chrono::milliseconds patience) {
-    return ServerConnection(-1, patience).ListEndpoints(patience).value_or(Endpoints{});
+    return TryListEndpoints(patience).value_or(Endpoints{});
+}
+
+std::optional<Endpoints> TryListEndpoints(std::chrono::milliseconds patience) {
+    ServerConnection server(-1, patience);
+    if (!server.IsConnected()) {
+        return server.IsStillConnecting() ? std::nullopt : std::optional(Endpoints{});
+    }
+    return server.ListEndpoints(patience);
 }
 
 const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind) {

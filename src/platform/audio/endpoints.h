@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ using Endpoints = std::vector<Endpoint>;
 ///
 /// A monitor is never an input. Where the server's default source is one, the first real input is the default.
 Endpoints ListEndpoints(std::chrono::milliseconds patience = std::chrono::seconds(1));
+/// Likewise, but nothing when there is a server that doesn't answer, and the endpoints may well be as they were.
+std::optional<Endpoints> TryListEndpoints(std::chrono::milliseconds patience = std::chrono::seconds(1));
 
 /// Null when there is none.
 const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind);

@@ -126,6 +126,10 @@ bool ServerConnection::IsConnected() const {
     return pa_context_get_state(context_.get()) == PA_CONTEXT_READY;
 }
 
+bool ServerConnection::IsStillConnecting() const {
+    return !IsConnected() && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()));
+}
+
 bool ServerConnection::IsStillConnected() {
     while (IsConnected() && pa_mainloop_iterate(loop_.get(), /*block=*/0, nullptr) > 0) {
     }

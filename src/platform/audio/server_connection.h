@@ -40,6 +40,8 @@ public:
 
     /// As far as the last call found out.
     bool IsConnected() const;
+    /// Neither connected nor refused: a server that has stalled.
+    bool IsStillConnecting() const;
     /// Looks at the connection, without waiting.
     bool IsStillConnected();
     bool Answers(std::chrono::milliseconds patience);

@@ -36,6 +36,10 @@ void CqAudioDevSrv::ComeToRest() {
 }
 
 CqAudioDevList CqAudioDevSrv::GetDevices() {
+    return TryGetDevices().value_or(CqAudioDevList{});
+}
+
+std::optional<CqAudioDevList> CqAudioDevSrv::TryGetDevices() {
     return PostRequest<CTaskGetdevs>(*pool_)->Wait();
 }
 

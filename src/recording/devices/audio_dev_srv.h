@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
 
     /// New device objects on every call. Empty when there is no sound server.
     CqAudioDevList GetDevices();
+    /// Likewise, but nothing when the server is there and doesn't answer: the devices may well be as they were.
+    std::optional<CqAudioDevList> TryGetDevices();
     /// The result of the device's operation; -1 for a null pointer.
     int StartDevice(CqAudioDev* device);
     int CloseDevice(CqAudioDev* device);

@@ -9,9 +9,13 @@ namespace {
 
 constexpr int kNoDevice = -1;
 
-CqAudioDevList ListDevices() {
+std::optional<CqAudioDevList> ListDevices() {
+    const std::optional<audio::Endpoints> endpoints = audio::TryListEndpoints();
+    if (!endpoints) {
+        return std::nullopt;
+    }
     CqAudioDevList devices;
-    for (const audio::Endpoint& endpoint : audio::ListEndpoints()) {
+    for (const audio::Endpoint& endpoint : *endpoints) {
         devices.emplace_back(std::make_shared<CqAudioDev>())->ModifyDevInfo([&](CqDevInfo& info) {
             info.kind = ToDevKind(endpoint.kind);
             info.id = Utf8ToWide(endpoint.id);

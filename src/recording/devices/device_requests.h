@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,7 +42,8 @@ private:
     std::future<Result> result_ = work_.get_future();
 };
 
-struct CTaskGetdevs final : DeviceRequest<CqAudioDevList> {
+/// Nothing when the sound server is there but doesn't answer.
+struct CTaskGetdevs final : DeviceRequest<std::optional<CqAudioDevList>> {
     static constexpr wchar_t kWord[] = L"获取设备";
     CTaskGetdevs();
 };

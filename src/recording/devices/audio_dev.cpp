@@ -90,10 +90,6 @@ int CqAudioDev::Pause(bool pause) {
     return CqAudioDevSrv::Instance().PauseDevice(this, pause);
 }
 
-void CqAudioDev::StartSoon() {
-    CqAudioDevSrv::Instance().StartDeviceSoon(this);
-}
-
 int CqAudioDev::StartWithin(std::chrono::milliseconds patience) {
     return CqAudioDevSrv::Instance().StartDeviceWithin(this, patience);
 }

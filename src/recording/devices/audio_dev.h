@@ -42,10 +42,9 @@ public:
     int Start();
     int Close();
     int Pause(bool pause);
-    /// Has the device opened without waiting; the result is that of Start(), which for a capture device is always 0.
-    void StartSoon();
     /// Start() for a caller that mustn't wait for a stalled server: 0 when the result isn't known in time, and the
-    /// device opens later. A device started so is left to CqAudioDevSrv::RetireDevice(), never closed and destroyed.
+    /// device opens later; a capture device's result is always 0. A device started so is left to
+    /// CqAudioDevSrv::RetireDevice(), never closed and destroyed.
     int StartWithin(std::chrono::milliseconds patience);
     /// Once this returns, the callback is never called again, whatever the device does; it waits only for a call under
     /// way. A device that is cut off is not reopened, and is left to CqAudioDevSrv::RetireDevice().

@@ -55,10 +55,6 @@ int CqAudioDevSrv::PauseDevice(CqAudioDev* device, bool pause) {
     return PostRequest<CtaskPauseDev>(*pool_, device, pause)->Wait();
 }
 
-void CqAudioDevSrv::StartDeviceSoon(CqAudioDev* device) {
-    PostRequest<CtaskOpenDev>(*pool_, device);
-}
-
 int CqAudioDevSrv::StartDeviceWithin(CqAudioDev* device, std::chrono::milliseconds patience) {
     const auto request = PostRequest<CtaskOpenDev>(*pool_, device);
     return request->WaitFor(patience) ? request->Wait() : 0;

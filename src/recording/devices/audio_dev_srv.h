@@ -31,8 +31,6 @@ public:
     int StartDevice(CqAudioDev* device);
     int CloseDevice(CqAudioDev* device);
     int PauseDevice(CqAudioDev* device, bool pause);
-    /// Like StartDevice(), without waiting for it.
-    void StartDeviceSoon(CqAudioDev* device);
     /// Like StartDevice(), but 0 when the result isn't known within the time.
     int StartDeviceWithin(CqAudioDev* device, std::chrono::milliseconds patience);
     /// Cuts the device off from its callback now, then closes and destroys it on the worker. For callers that mustn't

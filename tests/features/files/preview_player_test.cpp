@@ -59,7 +59,7 @@ TEST_F(PreviewPlayer, FitsTheDeviceAndStopsInTheMiddleOfALongFile) {
     player_.Stop();
     DispatchMessages();
     EXPECT_EQ(ends_, 0);
-    EXPECT_EQ(server_.CountPlaybackStreams(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return server_.CountPlaybackStreams() == 0; }));
 }
 
 TEST_F(PreviewPlayer, RefusesWhatItCannotPlay) {

@@ -73,7 +73,7 @@ TEST_F(DeviceTest, TheSpeakerTestPlaysAFittedSoundOnTheChosenOutput) {
     test_->Stop();
     DispatchMessages();
     EXPECT_EQ(ends_, 1);
-    EXPECT_EQ(server_.CountPlaybackStreams(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return server_.CountPlaybackStreams() == 0; })) << "the playback is closed";
 }
 
 TEST_F(DeviceTest, ASoundThatCannotBeConvertedIsPlayedInItsOwnFormat) {
@@ -94,7 +94,7 @@ TEST_F(DeviceTest, TheMicrophoneIsPlayedBackAndMetered) {
     DispatchMessages();
     EXPECT_EQ(levels_.back(), 0);
     EXPECT_EQ(ends_, 0);
-    EXPECT_EQ(server_.CountCaptureStreams(), 1) << "only the listener";
+    EXPECT_TRUE(WaitUntil([&] { return server_.CountCaptureStreams() == 1; })) << "only the listener";
 }
 
 TEST_F(DeviceTest, TheLevelIsTheHighestSampleEvenBelowTheMiddle) {

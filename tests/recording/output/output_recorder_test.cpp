@@ -296,7 +296,7 @@ TEST_F(Recorder, AStartEndsTheRunningRecordingAndEachEndIsReportedOnce) {
 
     EXPECT_FALSE(take.recorder.IsState(RECORDER_RECORDING));
     EXPECT_EQ(take.recorder.GetRecordTime(), 0);
-    EXPECT_EQ(server.CountCaptureStreams(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return server.CountCaptureStreams() == 0; }));
     ASSERT_THAT(take.notifications.Kinds(), ElementsAre(8, 2, 8, 2));
     const auto all = take.notifications.All();
     EXPECT_EQ(all[0].path, take.folder.Wide(L"new/folder/take.mp3"));

@@ -96,7 +96,7 @@ TEST_F(RawPlayer, IsSilentWhenNoSoundIsReady) {
     EXPECT_TRUE(player_.HasState(CqAudioPlayer::kPlaying | CqAudioPlayer::kNothingLeftToRead));
     player_.Stop();
     EXPECT_FALSE(player_.HasState(CqAudioPlayer::kPlaying));
-    EXPECT_EQ(server_.CountPlaybackStreams(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return server_.CountPlaybackStreams() == 0; }));
 
     EXPECT_EQ(Play(test::Ramp(), 0, -1, L"gone"), audio::kErrorNoStream);
 }

@@ -117,7 +117,13 @@ TEST_P(KilledRecording, IsListedAtTheNextStartOnceAndOnTopWhenItPlays) {
     // With splitting on, the first file is whole and listed, and the second has run a couple of seconds.
     const std::size_t files = take.split ? 2 : 1;
     ASSERT_TRUE(WaitUntil([&] { return Recordings().size() == files && ListedFiles().size() == files - 1; }));
-    WaitForClock(Clock() + 2);
+    if (take.split) {
+        // The clock starts again with the second file; until the next tick it may still show the first one's end.
+        ASSERT_TRUE(WaitUntil([&] { return Clock() < 2; }));
+        WaitForClock(2);
+    } else {
+        WaitForClock(Clock() + 2);
+    }
     const std::vector<std::filesystem::path> listed = ListedFiles();
     Program().Signal(SIGKILL);
     ASSERT_TRUE(Program().Wait());

@@ -2,7 +2,6 @@
 
 #include "foundation/text/encoding.h"
 #include "platform/audio/endpoints.h"
-#include "platform/os/build_speed.h"
 
 namespace mivo {
 namespace {
@@ -10,7 +9,7 @@ namespace {
 using audio::EndpointKind;
 
 /// Long enough for a server that is merely busy.
-constexpr std::chrono::milliseconds kPatience{150 * os::kBuildSlowness};
+constexpr std::chrono::milliseconds kPatience{150};
 
 /// An empty record when there is none.
 audio::Endpoint DefaultEndpoint(DataFlow flow) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include "features/meters/wave_render.h"
 #include "foundation/tasks/state_util.h"
 #include "platform/kit/window.h"
@@ -43,13 +41,10 @@ private:
     enum State : int { kRunning = 1, kPaused = 2 };
 
     QSize GetPixelSize() const;
-    void OnNewFormat(int channels, int framesPerBuffer);
     void ResizeRenderer();
 
-    /// Written on the UI thread, read on the pump's.
-    std::atomic<int> channels_ = 0;
-    std::atomic<int> framesPerBuffer_ = 0;
-    std::atomic<bool> formatAsked_ = false;
+    int channels_ = 0;
+    int framesPerBuffer_ = 0;
     CStateUtil state_;
     MessageWindow repainter_; ///< Brings the news of a picture to the UI thread.
     CWaveRender renderer_;

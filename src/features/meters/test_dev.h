@@ -84,8 +84,7 @@ private:
     std::mutex converterMutex_;
     std::unique_ptr<CqFFFifoRsmpl> converter_; ///< From the microphone to the playback device.
 
-    /// Replaced when it stops, since it is closed on the device worker. Only while no capture runs.
-    std::unique_ptr<CqAudioDev> playback_ = std::make_unique<CqAudioDev>();
+    CqAudioDev playback_;
     CqAudioPlayer player_;
     CqAudioRecoder pump_;
 };

@@ -6,16 +6,8 @@
 
 namespace mivo::audio {
 
-Endpoints ListEndpoints(std::chrono::milliseconds patience) {
-    return TryListEndpoints(patience).value_or(Endpoints{});
-}
-
-std::optional<Endpoints> TryListEndpoints(std::chrono::milliseconds patience) {
-    ServerConnection server(-1, patience);
-    if (!server.IsConnected()) {
-        return server.IsStillConnecting() ? std::nullopt : std::optional(Endpoints{});
-    }
-    return server.ListEndpoints(patience);
+Endpoints ListEndpoints() {
+    return ServerConnection().ListEndpoints().value_or(Endpoints{});
 }
 
 const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind) {

@@ -8,12 +8,9 @@ namespace {
 
 using audio::EndpointKind;
 
-/// Long enough for a server that is merely busy.
-constexpr std::chrono::milliseconds kPatience{150};
-
 /// An empty record when there is none.
 audio::Endpoint DefaultEndpoint(DataFlow flow) {
-    const audio::Endpoints endpoints = audio::ListEndpoints(kPatience);
+    const audio::Endpoints endpoints = audio::ListEndpoints();
     const auto* found =
         audio::FindDefault(endpoints, flow == DataFlow::Render ? EndpointKind::Output : EndpointKind::Input);
     return found ? *found : audio::Endpoint{};

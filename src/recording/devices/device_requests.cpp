@@ -9,13 +9,9 @@ namespace {
 
 constexpr int kNoDevice = -1;
 
-std::optional<CqAudioDevList> ListDevices() {
-    const std::optional<audio::Endpoints> endpoints = audio::TryListEndpoints();
-    if (!endpoints) {
-        return std::nullopt;
-    }
+CqAudioDevList ListDevices() {
     CqAudioDevList devices;
-    for (const audio::Endpoint& endpoint : *endpoints) {
+    for (const audio::Endpoint& endpoint : audio::ListEndpoints()) {
         devices.emplace_back(std::make_shared<CqAudioDev>())->ModifyDevInfo([&](CqDevInfo& info) {
             info.kind = ToDevKind(endpoint.kind);
             info.id = Utf8ToWide(endpoint.id);
@@ -35,9 +31,6 @@ CtaskOpenDev::CtaskOpenDev(CqAudioDev* device) : DeviceRequest([=] { return devi
 
 CtaskCloseDev::CtaskCloseDev(CqAudioDev* device)
     : DeviceRequest([=] { return device ? device->DoClose() : kNoDevice; }) {}
-
-CtaskCloseDev::CtaskCloseDev(std::shared_ptr<CqAudioDev> device)
-    : DeviceRequest([device = std::move(device)]() mutable { return std::exchange(device, nullptr)->DoClose(); }) {}
 
 CtaskPauseDev::CtaskPauseDev(CqAudioDev* device, bool pause)
     : DeviceRequest([=] { return device ? device->DoPause(pause) : kNoDevice; }) {}

@@ -158,9 +158,7 @@ bool SDlgOptionMore::MakeWayForTest(const SoundSource& source) {
 
 void SDlgOptionMore::StartSpeakerTest() {
     const std::wstring id = speaker_.GetChosenEndpointId();
-    if (!id.empty()) { // Else the server didn't answer, and wouldn't now.
-        test_.PrepareSpeakerTest(parameters_.testSoundPath, id);
-    }
+    test_.PrepareSpeakerTest(parameters_.testSoundPath, id);
     if (!CommandTest(CTestDev::kCaptureSpeaker, DEV_KIND_LOOPBACK, id)) {
         return;
     }
@@ -173,8 +171,7 @@ void SDlgOptionMore::StartSpeakerTest() {
 }
 
 void SDlgOptionMore::StartMicTest() {
-    // Without an id the default output plays, which spares asking the server which one that is.
-    if (!CommandTest(CTestDev::kPlayMicrophone, DEV_KIND_OUTPUT, {})) {
+    if (!CommandTest(CTestDev::kPlayMicrophone, DEV_KIND_OUTPUT, GetDefaultAudioEndpointId(DataFlow::Render))) {
         return;
     }
     if (CommandTest(CTestDev::kCaptureMicrophone, DEV_KIND_INPUT, mic_.GetChosenEndpointId())) {

@@ -24,10 +24,16 @@ void CMMNotificationClient::AddListener(HotSwappingInterface* listener) {
 }
 
 void CMMNotificationClient::RemoveListener(HotSwappingInterface* listener) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (const auto found = std::ranges::find(listeners_, listener); found != listeners_.end()) {
         listeners_.erase(found);
     }
+    // A listener that removes itself while it is called can't wait for its own call.
+    callEnded_.wait(lock, [&] {
+        return std::ranges::none_of(calls_, [&](const Call& call) {
+            return call.listener == listener && call.thread != std::this_thread::get_id();
+        });
+    });
 }
 
 std::wstring CMMNotificationClient::GetFriendlyName(const std::wstring& id) {
@@ -80,11 +86,20 @@ void CMMNotificationClient::ReportMissing(const audio::Endpoints& from, const au
 }
 
 void CMMNotificationClient::Notify(const std::function<void(HotSwappingInterface&)>& call) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (HotSwappingInterface* listener : std::vector(listeners_)) {
-        if (std::ranges::find(listeners_, listener) != listeners_.end()) {
-            call(*listener);
+        // One that was removed meanwhile is not called.
+        if (std::ranges::find(listeners_, listener) == listeners_.end()) {
+            continue;
         }
+        const Call under{listener, std::this_thread::get_id()};
+        calls_.push_back(under);
+        lock.unlock();
+        call(*listener);
+        lock.lock();
+        calls_.erase(std::ranges::find_if(
+            calls_, [&](const Call& c) { return c.listener == under.listener && c.thread == under.thread; }));
+        callEnded_.notify_all();
     }
 }
 

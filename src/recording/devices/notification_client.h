@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/endpoint_watcher.h"
@@ -23,8 +25,10 @@ class CMMNotificationClient {
 public:
     CMMNotificationClient();
 
-    /// A listener may add and remove listeners. On any other thread these wait for a notice that is being delivered.
+    /// Listeners are called without the client's lock, so a listener may add and remove listeners, and may wait for
+    /// a thread that does.
     void AddListener(HotSwappingInterface* listener);
+    /// No call of the listener follows its return: on another thread it waits for one under way.
     void RemoveListener(HotSwappingInterface* listener);
 
     /// Empty for an unknown id.
@@ -38,8 +42,16 @@ private:
     void ReportMissing(const audio::Endpoints& from, const audio::Endpoints& in, int state);
     void Notify(const std::function<void(HotSwappingInterface&)>& call);
 
-    std::recursive_mutex mutex_;
+    /// A listener being called, and on which thread.
+    struct Call {
+        HotSwappingInterface* listener;
+        std::thread::id thread;
+    };
+
+    std::mutex mutex_; ///< Guards the two lists.
+    std::condition_variable callEnded_;
     std::vector<HotSwappingInterface*> listeners_;
+    std::vector<Call> calls_;
     audio::EndpointWatcher watcher_; ///< Last, so that its thread ends first.
 };
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "support/sound_server.h"
 
@@ -58,6 +60,75 @@ TEST(NotificationClient, ReportsPluggingDefaultsAndTheServersComingAndGoing) {
     EXPECT_TRUE(diary.Sees(L"unplugged:hdmi:Television"));
     server.Restart();
     EXPECT_TRUE(diary.Sees(L"active:speakers:Speakers"));
+}
+
+using namespace std::chrono_literals;
+
+constexpr wchar_t kTestNotice[] = L"test";
+
+/// Does as a test wants when it hears the test's own notice, which no server sends.
+struct Callback : HotSwappingInterface {
+    explicit Callback(std::function<void()> onNotice) : onNotice(std::move(onNotice)) {}
+    void OnDefaultDeviceChanged(const HotSwapDeviceInfo& device, const std::wstring&) override {
+        if (device.id == kTestNotice) {
+            onNotice();
+        }
+    }
+    std::function<void()> onNotice;
+};
+
+void NotifyNow() {
+    GetMMNotificationClient().OnDefaultDeviceChanged(DataFlow::Render, {kTestNotice, kTestNotice});
+}
+
+TEST(NotificationClient, AListenerMayWaitForAThreadThatChangesTheListeners) {
+    CMMNotificationClient& client = GetMMNotificationClient();
+    Callback other([] {});
+    int calls = 0;
+    Callback meddler([&] {
+        ++calls;
+        std::thread([&] {
+            client.AddListener(&other);
+            client.RemoveListener(&other);
+        }).join();
+        client.RemoveListener(&meddler);
+    });
+    client.AddListener(&meddler);
+
+    auto notices = std::async(std::launch::async, [] {
+        NotifyNow();
+        NotifyNow();
+    });
+    ASSERT_EQ(notices.wait_for(test::kPatience), std::future_status::ready) << "deadlocked";
+    EXPECT_EQ(calls, 1) << "it removed itself";
+}
+
+TEST(NotificationClient, NoCallFollowsRemovalOnAnotherThread) {
+    CMMNotificationClient& client = GetMMNotificationClient();
+    std::promise<void> entered;
+    std::atomic<bool> removing = false;
+    std::atomic<bool> removed = false;
+    std::atomic<bool> removedDuringCall = false;
+    Callback slow([&] {
+        entered.set_value();
+        if (test::WaitUntil([&] { return removing.load(); })) {
+            // Long enough for a removal that doesn't wait to return.
+            removedDuringCall = test::WaitUntil([&] { return removed.load(); }, 200ms);
+        }
+    });
+    client.AddListener(&slow);
+    std::thread notifier(NotifyNow);
+    entered.get_future().wait();
+
+    std::thread remover([&] {
+        removing = true;
+        client.RemoveListener(&slow);
+        removed = true;
+    });
+    remover.join();
+    notifier.join();
+    EXPECT_FALSE(removedDuringCall);
+    NotifyNow(); // A call now would set the promise twice, which throws.
 }
 
 TEST(DefaultEndpoints, AreReadAndSet) {

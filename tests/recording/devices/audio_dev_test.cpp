@@ -141,9 +141,9 @@ TEST(DeviceService, AChangeMovesRunningDevicesKeepsThemPausedAndCallsBack) {
     device.Start();
     device.Pause(true);
 
+    // The notice of the plugged speakers may come first, and call back by itself.
     server.SetDefaultSpeakers("hdmi");
-    ASSERT_TRUE(WaitUntil([&] { return changes > 0; }));
-    EXPECT_EQ(device.GetOpenedDevInfo().id, L"hdmi");
+    ASSERT_TRUE(WaitUntil([&] { return changes > 0 && device.GetOpenedDevInfo().id == L"hdmi"; }));
     EXPECT_TRUE(device.IsPaused());
     EXPECT_FALSE(listed.front()->IsRunning());
     const int whenPaused = buffers;

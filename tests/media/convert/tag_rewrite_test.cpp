@@ -176,7 +176,9 @@ TEST_F(TagRewrite, RefusesAFileThatLacksItsLastFrame) {
                  {"index-last.m4a", "", false}};
     for (const auto& [name, ffmpegOptions, cutAtLastFrame] : cases) {
         SCOPED_TRACE(name);
-        const Path whole = Make(name, "-f lavfi -i anoisesrc=d=4:r=44100 " + ffmpegOptions);
+        // A fixed seed: a cut that leaves a chance run of bytes looking like a whole last frame is rare, but not
+        // impossible, and the test should not depend on the draw.
+        const Path whole = Make(name, "-f lavfi -i anoisesrc=d=4:r=44100:seed=1 " + ffmpegOptions);
         EXPECT_EQ(TryConvert(whole, "out-" + name), 0) << Log();
         const std::uintmax_t size = std::filesystem::file_size(whole);
         // Cut where the last packet begins, the file lacks no more than a few tens of milliseconds.

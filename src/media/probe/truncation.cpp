@@ -9,6 +9,10 @@
 
 #include "media/probe/adts_scan.h"
 
+extern "C" {
+#include <libavutil/crc.h>
+}
+
 namespace mivo {
 namespace {
 
@@ -140,18 +144,9 @@ bool IsOggCut(std::istream& file) {
     return false;
 }
 
-/// A cyclic redundancy check of `width` bits, highest bit first, starting from 0: FLAC's for frame headers and frames.
-std::uint32_t Crc(std::string_view bytes, int width, std::uint32_t polynomial) {
-    const std::uint32_t top = 1U << (width - 1);
-    const std::uint32_t mask = (top << 1) - 1;
-    std::uint32_t crc = 0;
-    for (const char byte : bytes) {
-        crc ^= std::uint32_t{static_cast<std::uint8_t>(byte)} << (width - 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = ((crc & top) != 0 ? crc << 1 ^ polynomial : crc << 1) & mask;
-        }
-    }
-    return crc;
+/// Whether `bytes`, ending in their own check sum, hold together: FLAC's check of frame headers and of frames.
+bool HoldsTogether(std::string_view bytes, AVCRCId kind) {
+    return av_crc(av_crc_get_table(kind), 0, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) == 0;
 }
 
 /// The samples of one FLAC frame.
@@ -200,7 +195,7 @@ std::optional<FlacBlock> ReadFlacFrameHeader(std::string_view bytes, std::uint64
                                 : sizeCode <= 7 ? readExtra(sizeCode - 5) + 1
                                                 : 256U << (sizeCode - 8);
     readExtra(rateCode == 12 ? 1 : rateCode == 13 || rateCode == 14 ? 2 : 0);
-    if (next >= bytes.size() || Crc(bytes.substr(0, next), 8, 0x07) != byte(next)) {
+    if (next >= bytes.size() || !HoldsTogether(bytes.substr(0, next + 1), AV_CRC_8_ATM)) {
         return std::nullopt;
     }
     const bool variable = (byte(1) & 0x01) != 0;
@@ -248,10 +243,7 @@ bool IsFlacCut(std::istream& file) {
     for (std::size_t start = tail.size(); start-- > 0;) {
         const std::optional<FlacBlock> block = ReadFlacFrameHeader(view.substr(start), maxBlockSize);
         const std::string_view frame = view.substr(start);
-        if (block && frame.size() > 2 &&
-            Crc(frame.substr(0, frame.size() - 2), 16, 0x8005) ==
-                (std::uint32_t{static_cast<std::uint8_t>(frame[frame.size() - 2])} << 8 |
-                 static_cast<std::uint8_t>(frame.back()))) {
+        if (block && frame.size() > 2 && HoldsTogether(frame, AV_CRC_16_ANSI)) {
             return block->first + block->count < samples;
         }
     }

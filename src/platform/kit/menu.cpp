@@ -35,8 +35,7 @@ bool SMenu::LoadMenu(std::string_view resource) {
     look.text = read(root, "colorText", QColor());
     look.selectedText = read(root, "colorSelText", QColor());
     if (const pugi::xml_attribute align = root.attribute("align");
-        align && !ParseChoice(align.value(), look.textAlignment,
-                              {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}})) {
+        align && !ParseAlignment(align.value(), look.textAlignment, Qt::AlignHorizontal_Mask)) {
         ReportProblem({resource, ": bad attribute align=", align.value()});
     }
     auto style = std::make_unique<MenuStyle>(std::move(look));

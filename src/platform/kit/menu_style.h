@@ -23,7 +23,7 @@ struct MenuLook {
     /// Invalid: that of the other items.
     QColor selectedText;
     /// Of the text across the item. Centred text keeps the same distance from both edges.
-    Qt::AlignmentFlag textAlignment = Qt::AlignLeft;
+    Qt::Alignment textAlignment = Qt::AlignLeft;
 };
 
 /// Draws a menu's panel and items by its look, in place of the platform's style.

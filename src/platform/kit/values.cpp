@@ -184,4 +184,17 @@ std::wstring ResolveText(std::string_view text) {
     return ToQString(text).replace(QLatin1String("\\n"), QLatin1String("\n")).toStdWString();
 }
 
+bool ParseAlignment(std::string_view text, Qt::Alignment& alignment, Qt::Alignment axis) {
+    const bool horizontal = axis == Qt::AlignHorizontal_Mask;
+    Qt::AlignmentFlag flag{};
+    if (!ParseChoice(text, flag,
+                     {{horizontal ? "left" : "top", horizontal ? Qt::AlignLeft : Qt::AlignTop},
+                      {"center", horizontal ? Qt::AlignHCenter : Qt::AlignVCenter},
+                      {horizontal ? "right" : "bottom", horizontal ? Qt::AlignRight : Qt::AlignBottom}})) {
+        return false;
+    }
+    alignment = (alignment & ~axis) | flag;
+    return true;
+}
+
 } // namespace mivo::SOUI

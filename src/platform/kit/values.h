@@ -48,6 +48,10 @@ bool ParseChoice(std::string_view text, T& value, std::initializer_list<std::pai
     return false;
 }
 
+/// "left", "center" or "right" across (`axis` Qt::AlignHorizontal_Mask), or "top", "center" or "bottom" along; the
+/// other axis of `alignment` is kept.
+bool ParseAlignment(std::string_view text, Qt::Alignment& alignment, Qt::Alignment axis);
+
 /// A text as layouts and translation tables write it: "@string/name" is looked up, and \n is a line feed.
 std::wstring ResolveText(std::string_view text);
 

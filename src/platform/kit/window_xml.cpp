@@ -13,19 +13,6 @@ namespace {
 /// Stops a layout that includes itself, or a class that inherits from itself.
 constexpr int kMaxNesting = 16;
 
-bool ParseAlignment(std::string_view text, Qt::Alignment& alignment, Qt::Alignment axis) {
-    const bool horizontal = axis == Qt::AlignHorizontal_Mask;
-    Qt::AlignmentFlag flag{};
-    if (!ParseChoice(text, flag,
-                     {{horizontal ? "left" : "top", horizontal ? Qt::AlignLeft : Qt::AlignTop},
-                      {"center", horizontal ? Qt::AlignHCenter : Qt::AlignVCenter},
-                      {horizontal ? "right" : "bottom", horizontal ? Qt::AlignRight : Qt::AlignBottom}})) {
-        return false;
-    }
-    alignment = (alignment & ~axis) | flag;
-    return true;
-}
-
 /// Parses a `T` and hands it to `use`.
 template <class T, class Use>
 bool With(std::string_view text, Use use, T value = {}) {

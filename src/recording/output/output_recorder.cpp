@@ -62,7 +62,8 @@ bool COutputRecorder::IsSourceChannelsSupported(int source) const {
 }
 
 int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
-    if (!IsState(RECORDER_STOPPING) && !IsState(RECORDER_PAUSED)) {
+    // Sound still comes after a stop, as the output thread waits for what was captured before it.
+    if (!IsState(RECORDER_PAUSED)) {
         auto command = std::make_shared<CCmdProcessCapture>(*frame);
         command->arrival = std::chrono::steady_clock::now();
         link_.commands.Push(std::move(command));

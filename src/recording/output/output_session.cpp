@@ -155,17 +155,49 @@ void OutputSession::GatherSound(const AVCodecContext& encoder) {
             commands_.pop_front();
             continue;
         }
-        // A stop still writes all the sound that was queued before it. Read before the queue: nothing is queued once
-        // the stop is requested, so an empty queue is then the end.
-        const bool stopping = link_.state.HasState(RECORDER_STOPPING);
-        if (!stopping) {
-            link_.wakeUp.Wait();
+        // Read before the queue, so that a stop is never missed while the thread waits.
+        if (link_.state.HasState(RECORDER_STOPPING)) {
+            GatherUntilStop();
+            continue;
         }
+        link_.wakeUp.Wait();
         commands_ = link_.commands.TakeAll();
-        if (stopping && commands_.empty()) {
-            EndInput(0);
-        }
     }
+}
+
+/// A stop writes all the sound that was queued before it. One source comes later than the other (the server holds a
+/// microphone's stream longer than a monitor's), so what it captured before the stop is waited for, for a moment at
+/// most, up to the length of the other source. Sound beyond that length is left out.
+void OutputSession::GatherUntilStop() {
+    constexpr std::chrono::milliseconds kStopPatience{500};
+    const auto now = std::chrono::steady_clock::now();
+    if (!stop_) {
+        // The length of the take is known once what was queued before the stop has been run.
+        stop_ = StopAsked{.deadline = now + kStopPatience};
+        commands_ = link_.commands.TakeAll();
+        return;
+    }
+    if (!stop_->seconds) {
+        stop_->seconds = std::max(sources_[0].seconds, sources_[1].seconds);
+    }
+    // A paused recording takes no sound, so there is nothing to wait for.
+    if (now >= stop_->deadline || link_.state.HasState(RECORDER_PAUSED) || SourcesReachStop()) {
+        EndInput(0);
+        return;
+    }
+    link_.wakeUp.WaitFor(std::chrono::ceil<std::chrono::milliseconds>(stop_->deadline - now));
+    commands_ = link_.commands.TakeAll();
+}
+
+bool OutputSession::SourcesReachStop() const {
+    const auto reaches = [this](int input) {
+        const Source& source = sources_[input];
+        const double owed = *stop_->seconds - source.seconds;
+        // Within a sample frame, which the trimming of the last frame may leave.
+        return owed <= 0 || owed * source.format.sampleRate < 1.0;
+    };
+    return (!parameters_.RecordsSpeaker() || reaches(CAudioEffectChain::kSpeakerInput)) &&
+           (!parameters_.RecordsMic() || reaches(CAudioEffectChain::kMicInput));
 }
 
 void OutputSession::EndInput(int error) {
@@ -207,6 +239,14 @@ int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AV
     const int input =
         command.source == AUDIO_SOURCE_SPEAKER ? CAudioEffectChain::kSpeakerInput : CAudioEffectChain::kMicInput;
     Source& source = sources_[input];
+    int frames = frame.frames;
+    if (stop_ && stop_->seconds) {
+        const double owed = *stop_->seconds - source.seconds;
+        frames = static_cast<int>(std::clamp<long long>(std::llround(owed * frame.sampleRate), 0, frame.frames));
+        if (frames == 0) {
+            return 0;
+        }
+    }
     if (source.format.channels != frame.channels || source.format.sampleRate != frame.sampleRate ||
         outputFormat_ != RAE::FormatOf(encoder)) {
         source.format.channels = frame.channels;
@@ -215,7 +255,7 @@ int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AV
             return error;
         }
     }
-    source.seconds += static_cast<double>(chain_.Push(input, frame.samples.data(), frame.frames)) / frame.sampleRate;
+    source.seconds += static_cast<double>(chain_.Push(input, frame.samples.data(), frames)) / frame.sampleRate;
     link_.recordedMs = std::llround(1000 * std::max(sources_[0].seconds, sources_[1].seconds));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "recording/output/arg_output.h"
@@ -33,6 +34,9 @@ private:
     int FillFrame(const AVCodecContext& encoder, AVFrame& frame);
     /// Runs commands until a frame's worth of sound is ready or the input has ended.
     void GatherSound(const AVCodecContext& encoder);
+    /// After a stop was asked: runs what is still to come, or ends the input.
+    void GatherUntilStop();
+    bool SourcesReachStop() const;
     void EndInput(int error);
     /// 0 to go on with the file, 1 to end it, or an error.
     int CheckSplitOrStop(const AVCodecContext& encoder);
@@ -54,6 +58,11 @@ private:
     std::array<Source, CAudioEffectChain::kInputs> sources_;
     RAE::AEFormat outputFormat_;
     Commands commands_; ///< Taken from the queue and not yet run.
+    struct StopAsked {
+        std::chrono::steady_clock::time_point deadline; ///< For the sound that is still on its way.
+        std::optional<double> seconds;                  ///< The length of the take, once it is known.
+    };
+    std::optional<StopAsked> stop_;
     bool inputEnded_ = false;
     int commandError_ = 0;
     int checkResult_ = 0; ///< What CheckSplitOrStop last said.

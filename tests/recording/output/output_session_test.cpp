@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <thread>
 
 #include "foundation/text/encoding.h"
 #include "media/catalogue/codec_capabilities.h"
@@ -241,19 +242,44 @@ TEST_F(Session, AStopBeforeAnySoundIsNoFailure) {
     }
 }
 
+/// A second of sound in one channel of two, the other silent.
+Sound InChannel(int channel, std::int16_t value, int rate) {
+    Sound sound = Tone(0, 1, 0, rate);
+    for (std::size_t frame = 0; frame < sound.Frames(); ++frame) {
+        sound.samples[frame * 2 + channel] = value;
+    }
+    return sound;
+}
+
+TEST_F(Session, AStopWaitsForWhatTheLaterSourceCapturedBeforeIt) {
+    constexpr int kRate = 8000;
+    constexpr std::int16_t kValue = 8000;
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = kRate;
+    MemoryRecording recording(parameters);
+    const Sound speaker = InChannel(0, kValue, kRate);
+    const Sound mic = InChannel(1, kValue, kRate);
+    recording.Feed(AUDIO_SOURCE_SPEAKER, speaker);
+    recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.9));
+    recording.AskStop();
+    // The microphone's last sound comes a moment after the stop, and both sources go on past it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.3));
+    recording.Feed(AUDIO_SOURCE_SPEAKER, speaker.Slice(0, 0.3));
+    ASSERT_EQ(recording.Stop(), L"");
+
+    const Sound take = Decode(LastFile());
+    EXPECT_NEAR(take.Seconds(), 1.0, 0.002);
+    EXPECT_GT(std::ranges::min(take.Last(0.1).Channel(1).samples), kValue - 100);
+}
+
 class SessionWithDrift : public Session, public testing::WithParamInterface<double> {};
 
 TEST_P(SessionWithDrift, KeepsTheSourcesInStepForTwoHours) {
     // Each source has a channel to itself. The microphone hums, so that a dropout shows.
     constexpr int kRate = 8000;
     constexpr double kSeconds = 7200;
-    const auto second = [](int channel, std::int16_t value) {
-        Sound sound = Tone(0, 1, 0, kRate);
-        for (int frame = 0; frame < kRate; ++frame) {
-            sound.samples[frame * 2 + channel] = value;
-        }
-        return sound;
-    };
+    const auto second = [](int channel, std::int16_t value) { return InChannel(channel, value, kRate); };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = kRate;
     parameters.splitOn = true;

@@ -45,9 +45,13 @@ void MemoryRecording::SetVolume(AudioSource source, float ratio) {
     link_.wakeUp.Release();
 }
 
-std::wstring MemoryRecording::Stop() {
+void MemoryRecording::AskStop() {
     link_.state.AddState(RECORDER_STOPPING);
     link_.wakeUp.Release();
+}
+
+std::wstring MemoryRecording::Stop() {
+    AskStop();
     return outcome_.get();
 }
 

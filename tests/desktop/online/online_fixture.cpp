@@ -1,5 +1,9 @@
 #include "online_fixture.h"
 
+#include <chrono>
+#include <optional>
+#include <utility>
+
 namespace mivo::test {
 
 void OnlineTest::TearDown() {
@@ -71,6 +75,24 @@ Rect OnlineTest::WaitForPage(int width) {
         throw std::runtime_error("The page is " + std::to_string(page.width) + " wide");
     }
     return page;
+}
+
+void OnlineTest::WaitUntilSettled(std::string_view window) {
+    constexpr std::chrono::milliseconds kSteady{300};
+    std::optional<Rect> last;
+    auto since = std::chrono::steady_clock::now();
+    const auto isSettled = [&] {
+        const UiWindow shown = Ui().Window(window);
+        const std::optional<Rect> placed = Desktop().WindowRect(shown.id);
+        const auto now = std::chrono::steady_clock::now();
+        if (placed != shown.rect || placed != std::exchange(last, placed)) {
+            since = now;
+        }
+        return now - since >= kSteady;
+    };
+    if (!WaitUntil(isSettled)) {
+        throw std::runtime_error("The window " + std::string(window) + " does not stay in place");
+    }
 }
 
 void OnlineTest::ChooseFromMenu(const std::string& item) {

@@ -34,6 +34,8 @@ protected:
     std::vector<std::string> WaitForNotes(std::size_t count) const;
     /// Where the web dialog's content is, once it has that width.
     Rect WaitForPage(int width);
+    /// Until the window manager has put the window where the program asked, and it has stayed there for a moment.
+    void WaitUntilSettled(std::string_view window);
 
     void ChooseFromMenu(const std::string& item);
     /// The program with just those modules, in a folder of this test's own.

@@ -184,6 +184,8 @@ TEST_F(Pages, WithoutTheWebEngineTheProgramRunsAndPagesFail) {
     Start({}, CopyProgram({"libadv.so", "libcatchhelper.so"}));
     ChooseFromMenu("关于我们");
     Ui().Click(kWebDialog, "btn_flush");
+    // The reload gives the dialog the page's size, and the failure its own again.
+    WaitUntilSettled(kWebDialog);
     Ui().Click(kWebDialog, "btn_close");
     Ui().WaitUntilClosed(kWebDialog);
     Terminate();

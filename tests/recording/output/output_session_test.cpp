@@ -261,6 +261,7 @@ TEST_F(Session, AStopWaitsForWhatTheLaterSourceCapturedBeforeIt) {
     const Sound mic = InChannel(1, kValue, kRate);
     recording.Feed(AUDIO_SOURCE_SPEAKER, speaker);
     recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.9));
+    ASSERT_TRUE(WaitUntil([&] { return recording.RecordedMs() == 1000; }));
     recording.AskStop();
     // The microphone's last sound comes a moment after the stop, and both sources go on past it.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));

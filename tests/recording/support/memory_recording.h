@@ -22,6 +22,8 @@ public:
     /// shorter than `seconds` is repeated; its length must be a multiple of 10 ms.
     void FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift = 0);
     void SetVolume(AudioSource source, float ratio);
+    /// Of the sound that has reached the effects.
+    std::int64_t RecordedMs() const { return link_.recordedMs; }
     /// Asks for a stop and goes on at once; sound can still be fed.
     void AskStop();
     /// Returns the text of the failure, if there was one.

@@ -19,6 +19,8 @@ protected:
         root.Create("Software/Mivo", created);
         registry.Key(L"software\\MIVO").SetValueName(L"v");
     }
+    // Each test starts from an empty key, whatever the order.
+    ~Registry() override { CRegistryEx::DelSubHKeyRecurse(root, L"Software/Mivo"); }
 
     os::Key root = os::Key::Root(os::ConfigScope::User);
     CRegistryEx registry{root, L""};

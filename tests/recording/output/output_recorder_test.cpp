@@ -130,6 +130,7 @@ TEST_P(RecorderInFormat, RecordsEachSourceAndBothInMonoAndStereo) {
     server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
     const auto start = std::chrono::steady_clock::now();
     std::list<Take> takes;
+    int streams = 0;
     for (const OutputDeviceMode mode : {OUTPUT_DEVICE_MIC, OUTPUT_DEVICE_SPEAKER, OUTPUT_DEVICE_BOTH}) {
         for (const int channels : {1, 2}) {
             CArgOutput& parameters = takes.emplace_back(mode, GetParam().id).parameters;
@@ -141,6 +142,10 @@ TEST_P(RecorderInFormat, RecordsEachSourceAndBothInMonoAndStereo) {
             parameters.genre = L"Speech";
             parameters.date = L"2024";
             ASSERT_TRUE(takes.back().Start());
+            // One device service opens all the takes' devices, one after the other; on a busy machine the last ones
+            // would open well after their takes began, which would then start with silence.
+            streams += mode == OUTPUT_DEVICE_BOTH ? 2 : 1;
+            ASSERT_TRUE(WaitUntil([&] { return server.CountCaptureStreams() >= streams; }));
         }
     }
     for (Take& take : takes) {

@@ -168,6 +168,18 @@ struct TimerTasks : testing::Test, ProgramRig {
     seconds zoneOffset{0};
 };
 
+TEST_F(TimerTasks, ATaskThatStartsWhileTheSoundServerIsStoppedLeavesTheWindowsAnswering) {
+    StartAt(12h);
+    OpenEditor();
+    CreateSoon("stalled");
+    Audio().SetFrozen(true);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Shows("txt_state", {"执行中..."}));
+    WaitForState(State::Recording);
+    EXPECT_LT(Ui().LongestSilence(begin), 500ms);
+    Audio().SetFrozen(false);
+}
+
 TEST_F(TimerTasks, ATaskRecordsByItselfWithItsOwnParametersAndIsListed) {
     WriteSettings("config-timer-tasks.ini", "OUTPUT", {{"output_micro_pitch_value", "2"}});
     Audio().Play(SoundServer::kMic, Tone(kMicTone));

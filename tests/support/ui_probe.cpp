@@ -11,6 +11,7 @@ namespace mivo::test {
 namespace {
 
 constexpr std::string_view kTracePrefix = "ui {";
+constexpr std::string_view kBeatPrefix = "beat ";
 constexpr std::string_view kDropDown = "dropdown";
 
 Rect ToRect(const Json::Value& numbers) {
@@ -68,6 +69,10 @@ void UiProbe::ReadTrace() {
     std::istringstream lines(errors.substr(bytesRead_, end - bytesRead_));
     bytesRead_ = end;
     for (std::string line; std::getline(lines, line);) {
+        if (const auto beat = line.find(kBeatPrefix); beat != std::string::npos) {
+            beats_.emplace_back(std::chrono::milliseconds(std::stoll(line.substr(beat + kBeatPrefix.size()))));
+            continue;
+        }
         // Other debug output need not end its line.
         const auto start = line.find(kTracePrefix);
         Json::Value report;
@@ -80,6 +85,20 @@ void UiProbe::ReadTrace() {
             windows_.insert(place, ToWindow(report));
         }
     }
+}
+
+std::chrono::milliseconds UiProbe::LongestSilence(std::chrono::steady_clock::time_point since) {
+    ReadTrace();
+    std::chrono::steady_clock::duration longest{};
+    std::chrono::steady_clock::time_point last = since;
+    for (const auto beat : beats_) {
+        if (beat > last) {
+            longest = std::max(longest, beat - last);
+            last = beat;
+        }
+    }
+    longest = std::max(longest, std::chrono::steady_clock::now() - last);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
 }
 
 template <class Condition>

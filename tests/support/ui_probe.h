@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     /// Replaces the text of an edit by typing ASCII text.
     void Fill(std::string_view window, std::string_view edit, const std::string& text);
 
+    /// The longest time since then for which the program's UI thread, which serves all its windows, beat not: for
+    /// which no window of it could have answered.
+    std::chrono::milliseconds LongestSilence(std::chrono::steady_clock::time_point since);
+
 private:
     void ReadTrace();
     template <class Condition>
@@ -71,6 +76,8 @@ private:
     std::size_t bytesRead_ = 0;
     /// Oldest first.
     std::vector<UiWindow> windows_;
+    /// On the steady clock, which the program shares.
+    std::vector<std::chrono::steady_clock::time_point> beats_;
 };
 
 } // namespace mivo::test

@@ -7,12 +7,18 @@ namespace mivo {
 namespace {
 
 constexpr MessageId UM_NEW_PICTURE = WM_USER;
+/// wParam: channels, lParam: frames per buffer.
+constexpr MessageId UM_NEW_FORMAT = WM_USER + 1;
 
 } // namespace
 
 SCtrlAudio::SCtrlAudio()
-    : repainter_([this](const Message&) {
-          Invalidate();
+    : repainter_([this](const Message& message) {
+          if (message.id == UM_NEW_FORMAT) {
+              OnNewFormat(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
+          } else {
+              Invalidate();
+          }
           return 0;
       }),
       renderer_([this] { PostMessage(repainter_.Handle(), {UM_NEW_PICTURE}); }) {
@@ -25,12 +31,7 @@ SCtrlAudio::~SCtrlAudio() {
 
 void SCtrlAudio::Start() {
     pump_.SetSink(this, AUDIO_SOURCE_MIC);
-    if (pump_.Start() != 0) {
-        return;
-    }
-    channels_ = pump_.GetChannels();
-    framesPerBuffer_ = pump_.GetFramesPerBuffer();
-    ResizeRenderer();
+    pump_.Start();
     state_.SetState(kRunning);
 }
 
@@ -39,17 +40,37 @@ void SCtrlAudio::Stop() {
     renderer_.StopThreads();
     renderer_.Clear();
     state_.SetState(0);
+    channels_ = 0;
+    framesPerBuffer_ = 0;
 }
 
 void SCtrlAudio::Pause(bool pause) {
     pause ? state_.AddState(kPaused) : state_.RemoveState(kPaused);
 }
 
+/// The device opens after Start() has returned, so the first frame tells its format.
 int SCtrlAudio::OnProcessCapture(const CqAudioFrame* frame) {
-    if (state_.HasState(kRunning) && !state_.HasState(kPaused)) {
-        renderer_.PushFrame(*frame);
+    if (!state_.HasState(kRunning) || state_.HasState(kPaused)) {
+        return 0;
     }
+    if (frame->channels != channels_ || frame->frames != framesPerBuffer_) {
+        if (!formatAsked_.exchange(true)) {
+            PostMessage(repainter_.Handle(), {UM_NEW_FORMAT, static_cast<std::uintptr_t>(frame->channels),
+                                              static_cast<std::intptr_t>(frame->frames)});
+        }
+        return 0;
+    }
+    renderer_.PushFrame(*frame);
     return 0;
+}
+
+void SCtrlAudio::OnNewFormat(int channels, int framesPerBuffer) {
+    if (state_.HasState(kRunning)) {
+        channels_ = channels;
+        framesPerBuffer_ = framesPerBuffer;
+        ResizeRenderer();
+    }
+    formatAsked_ = false;
 }
 
 /// With a background of its own, the meter spares the windows behind it twenty repaints a second.
@@ -89,6 +110,9 @@ QSize SCtrlAudio::GetPixelSize() const {
 }
 
 void SCtrlAudio::ResizeRenderer() {
+    if (channels_ == 0) {
+        return; // Until the first frame.
+    }
     const QSize pixels = GetPixelSize();
     renderer_.StopThreads();
     renderer_.Resize(pixels.width(), pixels.height(), channels_, framesPerBuffer_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "features/meters/wave_render.h"
 #include "foundation/tasks/state_util.h"
 #include "platform/kit/window.h"
@@ -41,10 +43,13 @@ private:
     enum State : int { kRunning = 1, kPaused = 2 };
 
     QSize GetPixelSize() const;
+    void OnNewFormat(int channels, int framesPerBuffer);
     void ResizeRenderer();
 
-    int channels_ = 0;
-    int framesPerBuffer_ = 0;
+    /// Written on the UI thread, read on the pump's.
+    std::atomic<int> channels_ = 0;
+    std::atomic<int> framesPerBuffer_ = 0;
+    std::atomic<bool> formatAsked_ = false;
     CStateUtil state_;
     MessageWindow repainter_; ///< Brings the news of a picture to the UI thread.
     CWaveRender renderer_;

@@ -11,6 +11,7 @@
 #include "platform/os/file_io.h"
 #include "platform/os/thread_name.h"
 #include "recording/capture/fifo_rsmpl.h"
+#include "recording/devices/audio_dev_srv.h"
 #include "recording/devices/default_endpoints.h"
 
 namespace mivo {
@@ -20,6 +21,8 @@ constexpr int kFramesPerLevel = 10;
 constexpr int kLevelQueueCapacity = 1000;
 /// A longer backlog would stay for good, as an echo.
 constexpr int kMaxPlaybackBacklogSeconds = 1;
+/// How long the start of the playback waits to learn whether it opened. A stalled server is not waited for.
+constexpr std::chrono::milliseconds kStartPatience{150};
 
 } // namespace
 
@@ -179,7 +182,7 @@ bool CTestDev::PlayMicBack(const std::wstring& id, const std::wstring& name) {
 
 int CTestDev::StartPlayback(int rate, int channels, const std::wstring& id, const std::wstring& name) {
     StopPlayback();
-    playback_.ModifyDevInfo([&](CqDevInfo& wanted) {
+    playback_->ModifyDevInfo([&](CqDevInfo& wanted) {
         wanted = {.kind = DEV_KIND_OUTPUT,
                   .id = id,
                   .name = name.empty() ? kDefaultOutputKey : name,
@@ -187,7 +190,7 @@ int CTestDev::StartPlayback(int rate, int channels, const std::wstring& id, cons
                   .sampleRate = rate,
                   .callback = std::bind_front(&CTestDev::OnPlaybackOutput, this)};
     });
-    const int result = playback_.Start();
+    const int result = playback_->StartWithin(kStartPatience);
     AddState(kPlayingBack);
     if (result < 0) {
         StopPlayback(); // Else it would begin by itself when its device is plugged in.
@@ -197,7 +200,7 @@ int CTestDev::StartPlayback(int rate, int channels, const std::wstring& id, cons
 
 void CTestDev::StopPlayback() {
     if (HasState(kPlayingBack)) {
-        playback_.Close();
+        CqAudioDevSrv::Instance().RetireDevice(std::exchange(playback_, std::make_unique<CqAudioDev>()));
         RemoveState(kPlayingBack);
         const std::lock_guard lock(converterMutex_);
         converter_->Reset();
@@ -205,7 +208,7 @@ void CTestDev::StopPlayback() {
 }
 
 void CTestDev::FeedPlayback(const CqAudioFrame& frame) {
-    const CqDevInfo output = playback_.GetOpenedDevInfo();
+    const CqDevInfo output = playback_->GetOpenedDevInfo();
     const std::lock_guard lock(converterMutex_);
     if (!HasState(kPlayingBack) || output.sampleRate == 0) {
         return;

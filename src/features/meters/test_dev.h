@@ -84,7 +84,8 @@ private:
     std::mutex converterMutex_;
     std::unique_ptr<CqFFFifoRsmpl> converter_; ///< From the microphone to the playback device.
 
-    CqAudioDev playback_;
+    /// Replaced when it stops, since it is closed on the device worker. Only while no capture runs.
+    std::unique_ptr<CqAudioDev> playback_ = std::make_unique<CqAudioDev>();
     CqAudioPlayer player_;
     CqAudioRecoder pump_;
 };

@@ -34,7 +34,7 @@ EndpointWatcher::~EndpointWatcher() {
 }
 
 void EndpointWatcher::Connect() {
-    server_ = std::make_unique<ServerConnection>();
+    server_ = std::make_unique<ServerConnection>(wake_.Get());
     if (!server_->Subscribe()) {
         server_.reset();
     }
@@ -57,7 +57,7 @@ void EndpointWatcher::Run() {
 
 void EndpointWatcher::WaitForNews() {
     if (server_) {
-        server_->WaitForChange(wake_.Get());
+        server_->WaitForChange();
     } else {
         pollfd wake{.fd = wake_.Get(), .events = POLLIN, .revents = 0};
         poll(&wake, 1, kReconnectIntervalMs);

@@ -6,8 +6,16 @@
 
 namespace mivo::audio {
 
-Endpoints ListEndpoints() {
-    return ServerConnection().ListEndpoints().value_or(Endpoints{});
+Endpoints ListEndpoints(std::chrono::milliseconds patience) {
+    return TryListEndpoints(patience).value_or(Endpoints{});
+}
+
+std::optional<Endpoints> TryListEndpoints(std::chrono::milliseconds patience) {
+    ServerConnection server(-1, patience);
+    if (!server.IsConnected()) {
+        return server.IsStillConnecting() ? std::nullopt : std::optional(Endpoints{});
+    }
+    return server.ListEndpoints(patience);
 }
 
 const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind) {

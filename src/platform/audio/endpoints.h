@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +29,13 @@ struct Endpoint {
 
 using Endpoints = std::vector<Endpoint>;
 
-/// Asks the sound server for its outputs, their loopbacks and its inputs. Empty when no server answers.
+/// Asks the sound server for its outputs, their loopbacks and its inputs. Empty when no server answers within the
+/// time, which is each wait's.
 ///
 /// A monitor is never an input. Where the server's default source is one, the first real input is the default.
-Endpoints ListEndpoints();
+Endpoints ListEndpoints(std::chrono::milliseconds patience = std::chrono::seconds(1));
+/// Likewise, but nothing when there is a server that doesn't answer, and the endpoints may well be as they were.
+std::optional<Endpoints> TryListEndpoints(std::chrono::milliseconds patience = std::chrono::seconds(1));
 
 /// Null when there is none.
 const Endpoint* FindDefault(const Endpoints& endpoints, EndpointKind kind);

@@ -85,7 +85,8 @@ bool ServerConnection::RunUntil(Condition done, std::chrono::milliseconds patien
     Clock::duration waited{};
     while (!done()) {
         const auto begin = Clock::now();
-        if (waited >= patience || pa_mainloop_prepare(loop_.get(), std::chrono::microseconds(kWaitSlice).count()) < 0 ||
+        if (cancelled_ || waited >= patience ||
+            pa_mainloop_prepare(loop_.get(), std::chrono::microseconds(kWaitSlice).count()) < 0 ||
             pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
             return false;
         }
@@ -100,15 +101,22 @@ bool ServerConnection::Finish(pa_operation* operation, std::chrono::milliseconds
            pa_operation_get_state(operation) == PA_OPERATION_DONE;
 }
 
-ServerConnection::ServerConnection() : loop_(pa_mainloop_new()) {
+ServerConnection::ServerConnection(int cancelFd, std::chrono::milliseconds patience) : loop_(pa_mainloop_new()) {
     if (loop_) {
         context_.reset(pa_context_new(pa_mainloop_get_api(loop_.get()), kClientName));
     }
     if (!context_) {
         throw std::bad_alloc();
     }
+    if (cancelFd >= 0) {
+        const auto onCancel = [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* cancelled) {
+            *static_cast<bool*>(cancelled) = true;
+        };
+        pa_mainloop_api* api = pa_mainloop_get_api(loop_.get());
+        cancel_ = {api->io_new(api, cancelFd, PA_IO_EVENT_INPUT, onCancel, &cancelled_), api->io_free};
+    }
     if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        RunUntil([&] { return IsConnected() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get())); }, kPatience);
+        RunUntil([&] { return IsConnected() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get())); }, patience);
     }
 }
 
@@ -116,6 +124,10 @@ ServerConnection::~ServerConnection() = default;
 
 bool ServerConnection::IsConnected() const {
     return pa_context_get_state(context_.get()) == PA_CONTEXT_READY;
+}
+
+bool ServerConnection::IsStillConnecting() const {
+    return !IsConnected() && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()));
 }
 
 bool ServerConnection::IsStillConnected() {
@@ -129,7 +141,7 @@ bool ServerConnection::Answers(std::chrono::milliseconds patience) {
     return Finish(pa_context_get_server_info(context_.get(), StoreDefaults, &unused), patience);
 }
 
-std::optional<Endpoints> ServerConnection::ListEndpoints() {
+std::optional<Endpoints> ServerConnection::ListEndpoints(std::chrono::milliseconds patience) {
     DefaultIds defaults;
     Endpoints endpoints;
     auto addSink = [&](const pa_sink_info& sink) {
@@ -144,9 +156,10 @@ std::optional<Endpoints> ServerConnection::ListEndpoints() {
         }
     };
     pa_context* context = context_.get();
-    if (!Finish(pa_context_get_server_info(context, StoreDefaults, &defaults)) ||
-        !Finish(pa_context_get_sink_info_list(context, Visit<pa_sink_info, decltype(addSink)>, &addSink)) ||
-        !Finish(pa_context_get_source_info_list(context, Visit<pa_source_info, decltype(addSource)>, &addSource))) {
+    if (!Finish(pa_context_get_server_info(context, StoreDefaults, &defaults), patience) ||
+        !Finish(pa_context_get_sink_info_list(context, Visit<pa_sink_info, decltype(addSink)>, &addSink), patience) ||
+        !Finish(pa_context_get_source_info_list(context, Visit<pa_source_info, decltype(addSource)>, &addSource),
+                patience)) {
         return std::nullopt;
     }
 
@@ -197,36 +210,48 @@ std::optional<std::vector<ServerConnection::Index>> ServerConnection::ListOwnCap
     return captures;
 }
 
-std::optional<ServerConnection::Index> ServerConnection::QuerySourceOf(Index capture,
-                                                                       std::chrono::milliseconds patience) {
-    Index source = kNoIndex;
-    auto note = [&](const pa_source_output_info& info) { source = info.source; };
-    const auto visit = Visit<pa_source_output_info, decltype(note)>;
-    if (!Finish(pa_context_get_source_output_info(context_.get(), capture, visit, &note), patience)) {
+void ServerConnection::AskSourceOf(Index capture) {
+    const auto onAnswer = [](pa_context*, const pa_source_output_info* info, int endMark, void* self) {
+        auto& connection = *static_cast<ServerConnection*>(self);
+        if (info) {
+            connection.answer_ = info->source;
+        } else if (endMark != 0 && !connection.answer_) {
+            connection.answer_ = kNoIndex; // The stream is gone.
+        }
+    };
+    answer_.reset();
+    asking_.reset(pa_context_get_source_output_info(context_.get(), capture, onAnswer, this));
+}
+
+std::optional<ServerConnection::Index> ServerConnection::TakeSourceOf() {
+    if (!asking_ || pa_operation_get_state(asking_.get()) == PA_OPERATION_RUNNING) {
         return std::nullopt;
     }
-    return source;
+    asking_.reset();
+    return std::exchange(answer_, std::nullopt);
 }
 
 bool ServerConnection::Subscribe() {
+    return SubscribeTo(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+}
+
+bool ServerConnection::SubscribeToCaptures() {
+    return SubscribeTo(PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE);
+}
+
+bool ServerConnection::SubscribeTo(unsigned topics) {
     const auto onEvent = [](pa_context*, pa_subscription_event_type_t, Index, void* changed) {
         *static_cast<bool*>(changed) = true;
     };
     pa_context_set_subscribe_callback(context_.get(), onEvent, &changed_);
-    const auto topics = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                                            PA_SUBSCRIPTION_MASK_SERVER);
     bool success = false;
-    return Finish(pa_context_subscribe(context_.get(), topics, StoreSuccess, &success)) && success;
+    return Finish(pa_context_subscribe(context_.get(), static_cast<pa_subscription_mask_t>(topics), StoreSuccess,
+                                       &success)) &&
+           success;
 }
 
-void ServerConnection::WaitForChange(int wakeFd) {
-    const auto onWake = [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* changed) {
-        *static_cast<bool*>(changed) = true;
-    };
-    pa_mainloop_api* api = pa_mainloop_get_api(loop_.get());
-    const std::unique_ptr<pa_io_event, void (*)(pa_io_event*)> wake(
-        api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, onWake, &changed_), api->io_free);
-    while (!changed_ && IsConnected() && pa_mainloop_iterate(loop_.get(), /*block=*/1, nullptr) >= 0) {
+void ServerConnection::WaitForChange() {
+    while (!changed_ && !cancelled_ && IsConnected() && pa_mainloop_iterate(loop_.get(), /*block=*/1, nullptr) >= 0) {
     }
     changed_ = false;
 }

@@ -23,6 +23,10 @@ constexpr auto kPeriod = 50ms;
 constexpr auto kDepth = 4 * kPeriod;
 /// How long a running stream waits for an answer of the server before it looks whether it should stop.
 constexpr auto kBriefPatience = 500ms;
+/// How long a closing stream waits to learn whether the server could take part in the close.
+constexpr auto kClosePatience = 100ms;
+/// How often a capture stream confirms its source when the server has no news.
+constexpr auto kCheckInterval = 1s;
 /// A loss is not reported earlier in a stream's life, so that reopening in vain can't become a busy loop.
 constexpr auto kEarliestLossReport = 500ms;
 
@@ -36,7 +40,7 @@ public:
 
     /// Closing waits for the server, so one that hangs must not hold up the caller.
     virtual ~Transfer() {
-        if (device_ && !server_.Answers(kBriefPatience) && server_.IsConnected()) {
+        if (device_ && !server_.Answers(kClosePatience) && server_.IsConnected()) {
             std::thread([device = std::move(device_)] { os::NameThisThread("stream closer"); }).detach();
         }
     }
@@ -73,8 +77,8 @@ protected:
     std::optional<PortAudioStream> device_;
 };
 
-/// The server moves a capture stream to another source when its own disappears or stops being the default, and tells
-/// nobody in time. So sound is held back until the server has confirmed, after it was read, where the stream is.
+/// The server moves a capture stream to another source when its own disappears or stops being the default. So after
+/// its news of streams or sources, sound is held back until the server has confirmed where the stream is.
 class Capture final : public Transfer {
 public:
     using Transfer::Transfer;
@@ -85,7 +89,7 @@ public:
         const std::lock_guard lock(oneAtATime);
         source_ = server_.QuerySource(endpoint_.streamName).value_or(ServerConnection::SourceState{}).index;
         const auto before = server_.ListOwnCaptures();
-        if (source_ == ServerConnection::kNoIndex || !before || !OpenDevice()) {
+        if (source_ == ServerConnection::kNoIndex || !before || !server_.SubscribeToCaptures() || !OpenDevice()) {
             return false;
         }
         SetLive(StreamClock::now());
@@ -103,20 +107,16 @@ public:
     Outcome Step(bool paused) override {
         const std::size_t heldBefore = held_.size();
         // Our own connection is asked first, since PortAudio complains on the terminal about a server that has died.
-        if (!server_.IsStillConnected() || !ReadWhatIsReady()) {
+        // It is asked again after reading: the server tells of a move before it sends any sound of the new source.
+        if (!server_.IsStillConnected() || !ReadWhatIsReady() || !server_.IsStillConnected()) {
+            return Outcome::Lost;
+        }
+        if (!Confirm()) {
             return Outcome::Lost;
         }
         emptySteps_ = held_.size() == heldBefore ? emptySteps_ + 1 : 0;
-        if (emptySteps_ == 1) {
-            return Outcome::Running; // Our period and the server's are not in step.
-        }
-
-        const std::optional<Index> source = server_.QuerySourceOf(capture_, kBriefPatience);
-        if (!source) {
-            return server_.IsConnected() ? Outcome::Running : Outcome::Lost;
-        }
-        if (*source != source_) {
-            return Outcome::Lost;
+        if (emptySteps_ == 1 || doubted_) {
+            return Outcome::Running; // Our period and the server's are not in step, or the sound waits for an answer.
         }
         if (!paused) {
             return Deliver();
@@ -129,6 +129,29 @@ public:
     void OnEnd() override { SetLive(std::nullopt); }
 
 private:
+    /// Asks where the stream is whenever the server has news of streams or sources, and once a second besides, without
+    /// waiting. After news the sound is held back until an answer that was asked for after it. False: it has moved.
+    bool Confirm() {
+        if (server_.TakeNews()) {
+            doubted_ = true;
+            newsSinceAsking_ = true;
+            sourceNews_ = true;
+        }
+        if (const std::optional<Index> source = server_.TakeSourceOf()) {
+            if (*source != source_) {
+                return false;
+            }
+            doubted_ = doubted_ && newsSinceAsking_;
+        }
+        const StreamClock::time_point now = StreamClock::now();
+        if (!server_.IsAsking() && (newsSinceAsking_ || now >= nextCheck_)) {
+            server_.AskSourceOf(capture_);
+            newsSinceAsking_ = false;
+            nextCheck_ = now + kCheckInterval;
+        }
+        return true;
+    }
+
     bool ReadWhatIsReady() {
         // The plug-in shows no more than its buffer's size at a time, however much the server has kept for us.
         long frames = 0;
@@ -156,7 +179,8 @@ private:
             }
         }
         held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
-        if (emptySteps_ > 0 && live_ && IsSourceSuspended()) {
+        // A source that is suspended sends news of it, and then nothing.
+        if (emptySteps_ > 0 && live_ && std::exchange(sourceNews_, false) && IsSourceSuspended()) {
             SetLive(std::nullopt);
         }
         return Outcome::Running;
@@ -178,6 +202,10 @@ private:
     std::vector<std::byte> held_; ///< Read, but not yet delivered.
     int emptySteps_ = 0;
     bool live_ = false;
+    bool doubted_ = false;         ///< The stream may have moved.
+    bool newsSinceAsking_ = false; ///< The question under way, if any, was asked before the latest news.
+    bool sourceNews_ = false;      ///< Since the source was last asked whether it is suspended.
+    StreamClock::time_point nextCheck_{};
 };
 
 class Playback final : public Transfer {

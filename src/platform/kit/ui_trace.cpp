@@ -15,6 +15,7 @@ namespace {
 
 /// Gathers the changes of one frame into one line.
 constexpr std::chrono::milliseconds kDelay{15};
+constexpr std::chrono::milliseconds kBeatInterval{50};
 
 QJsonArray OnScreen(const QWidget& widget, const QRect& area) {
     const QPoint corner = widget.mapToGlobal(area.topLeft()) * widget.devicePixelRatioF();
@@ -91,12 +92,18 @@ UiTrace::UiTrace() {
         delay_.setSingleShot(true);
         connect(&delay_, &QTimer::timeout, this, &UiTrace::Report);
         QCoreApplication::instance()->installEventFilter(this);
+        connect(&beat_, &QTimer::timeout, this, [] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            os::DebugOutput("beat " +
+                            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + '\n');
+        });
+        beat_.start(kBeatInterval);
     }
 }
 
 /// Any event but the trace's own may have changed something; not all changes are painted.
 bool UiTrace::eventFilter(QObject* watched, QEvent*) {
-    if (watched != &delay_ && !delay_.isActive()) {
+    if (watched != &delay_ && watched != &beat_ && !delay_.isActive()) {
         delay_.start(kDelay);
     }
     return false;

@@ -10,6 +10,9 @@ namespace mivo::SOUI {
 /// While the debug output is on, writes a line to it whenever a window or menu looks different: "ui " and a JSON
 /// object with the window and the names, texts, states and screen rectangles (device pixels) of its controls.
 /// It shows what a layout has come to, and lets a script find a control by its name.
+///
+/// It also writes "beat " and the steady clock's milliseconds twenty times a second, from the UI thread's loop, so
+/// that a script sees for how long the windows could not have answered.
 class UiTrace : public QObject {
 public:
     UiTrace();
@@ -19,6 +22,7 @@ private:
     void Report();
 
     QTimer delay_;
+    QTimer beat_;
     std::map<WId, QByteArray> reported_;
 };
 

@@ -33,23 +33,23 @@ CqAudioRecoder::~CqAudioRecoder() {
 }
 
 void CqAudioRecoder::SetDeviceKind(CqDevKind kind) {
-    device_.ModifyDevInfo([&](CqDevInfo& wanted) { wanted.kind = kind; });
+    device_->ModifyDevInfo([&](CqDevInfo& wanted) { wanted.kind = kind; });
 }
 
 void CqAudioRecoder::SetDeviceName(const std::wstring& nameOrKey) {
-    device_.ModifyDevInfo([&](CqDevInfo& wanted) { wanted.name = nameOrKey; });
+    device_->ModifyDevInfo([&](CqDevInfo& wanted) { wanted.name = nameOrKey; });
 }
 
 void CqAudioRecoder::SetDeviceId(const std::wstring& id) {
-    device_.ModifyDevInfo([&](CqDevInfo& wanted) { wanted.id = id; });
+    device_->ModifyDevInfo([&](CqDevInfo& wanted) { wanted.id = id; });
 }
 
 std::wstring CqAudioRecoder::GetDeviceName() const {
-    return device_.GetDevInfo().name;
+    return device_->GetDevInfo().name;
 }
 
 std::wstring CqAudioRecoder::GetDeviceId() const {
-    return device_.GetDevInfo().id;
+    return device_->GetDevInfo().id;
 }
 
 int CqAudioRecoder::SetSink(IProcessCapture* sink, int source) {
@@ -62,16 +62,15 @@ IProcessCapture* CqAudioRecoder::GetSink() const {
     return sink_;
 }
 
-int CqAudioRecoder::Start() {
+int CqAudioRecoder::Start(std::chrono::milliseconds patience) {
     Stop();
     stopping_ = false;
-    device_.ModifyDevInfo([this](CqDevInfo& wanted) {
+    device_->ModifyDevInfo([this](CqDevInfo& wanted) {
         wanted.callback = std::bind_front(&CqAudioRecoder::OnCapture, this);
         wanted.userValue = source_;
     });
-    if (const int result = device_.Start(); result != 0) {
-        return result;
-    }
+    device_->StartWithin(patience);
+    deviceStarted_ = true;
     covered_ = Clock::now();
     pump_ = std::thread(&CqAudioRecoder::Pump, this);
     running_ = true;
@@ -80,12 +79,16 @@ int CqAudioRecoder::Start() {
 
 int CqAudioRecoder::Stop() {
     stopping_ = true;
-    if (device_.IsRunning()) {
-        device_.Close();
+    const bool started = std::exchange(deviceStarted_, false);
+    if (started) {
+        device_->Disconnect();
     }
     if (pump_.joinable()) {
         wakeUp_.Release();
         pump_.join();
+    }
+    if (started) {
+        RetireDevice();
     }
     running_ = false;
     frames_.Clear();
@@ -93,32 +96,38 @@ int CqAudioRecoder::Stop() {
 }
 
 int CqAudioRecoder::Restart() {
-    const int result = device_.Close();
-    return result != 0 ? result : device_.Start();
+    return Start();
+}
+
+/// Needs the device cut off and the pump thread ended.
+void CqAudioRecoder::RetireDevice() {
+    auto successor = std::make_unique<CqAudioDev>();
+    successor->ModifyDevInfo([wanted = device_->GetDevInfo()](CqDevInfo& info) { info = wanted; });
+    CqAudioDevSrv::Instance().RetireDevice(std::exchange(device_, std::move(successor)));
 }
 
 int CqAudioRecoder::Pause(bool pause) {
-    return device_.IsRunning() ? device_.Pause(pause) : -1;
+    return device_->IsRunning() ? device_->Pause(pause) : -1;
 }
 
 int CqAudioRecoder::GetChannels() const {
-    return device_.GetOpenedDevInfo().inputChannels;
+    return device_->GetOpenedDevInfo().inputChannels;
 }
 
 int CqAudioRecoder::GetSampleRate() const {
-    return device_.GetOpenedDevInfo().sampleRate;
+    return device_->GetOpenedDevInfo().sampleRate;
 }
 
 int CqAudioRecoder::GetFramesPerBuffer() const {
-    return device_.GetOpenedDevInfo().framesPerBuffer;
+    return device_->GetOpenedDevInfo().framesPerBuffer;
 }
 
 bool CqAudioRecoder::HasDevice() const {
-    return !device_.GetOpenedDevInfo().id.empty();
+    return !device_->GetOpenedDevInfo().id.empty();
 }
 
 int CqAudioRecoder::GetConfiguredChannels() const {
-    return device_.GetDevInfo().inputChannels;
+    return device_->GetDevInfo().inputChannels;
 }
 
 int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*format*/, int channels, int sampleRate,
@@ -126,12 +135,12 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
     if (stopping_) {
         return kStreamAbort;
     }
-    if (device_.IsRunning()) {
+    if (device_->IsRunning()) {
         const auto* samples = static_cast<const std::int16_t*>(buffer);
         frames_.Push({CqAudioFrame(std::vector(samples, samples + frames * channels), static_cast<int>(frames),
                                    channels, sampleRate, static_cast<int>(source)),
-                      device_.GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
-        if (!device_.IsMoreComing()) {
+                      device_->GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
+        if (!device_->IsMoreComing()) {
             wakeUp_.Release();
         }
     }
@@ -144,7 +153,7 @@ void CqAudioRecoder::Pump() {
     for (wakeUp_.WaitFor(kIdleWait); !stopping_; wakeUp_.WaitFor(kIdleWait)) {
         // Asked before the queue is emptied: a device that is no longer live has queued all that it had.
         const Clock::time_point now = Clock::now();
-        const bool live = device_.GetLiveSince().has_value();
+        const bool live = device_->GetLiveSince().has_value();
         for (const Captured& captured : frames_.TakeAll()) {
             FillWithSilence(captured.liveSince);
             Deliver(captured.frame);
@@ -172,7 +181,7 @@ void CqAudioRecoder::FillWithSilence(Clock::time_point until) {
     if (covered_ >= until) {
         return;
     }
-    const CqDevInfo opened = device_.GetOpenedDevInfo();
+    const CqDevInfo opened = device_->GetOpenedDevInfo();
     if (opened.framesPerBuffer < 1) {
         return; // Closed for a restart: the gap is filled once the format is known again.
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,10 @@ namespace mivo {
 /// The capture pump of one source: it hands the sound of one device to one sink, on a thread of its own.
 ///
 /// The sink gets an unbroken timeline. While the device is live that is the device's sound and nothing else, however
-/// late it comes. The time for which it is not (missing, being reopened, paused) is filled with silence.
+/// late it comes. The time for which it is not (missing, being opened, paused) is filled with silence.
+///
+/// Starting and stopping never wait for the sound server, so the UI thread may do both: the device is opened, and
+/// closed, on the device service's worker.
 class CqAudioRecoder {
 public:
     /// A minute of 10 ms frames, which is more than the sound server keeps for a process that stands still.
@@ -35,17 +39,18 @@ public:
     int SetSink(IProcessCapture* sink, int source);
     IProcessCapture* GetSink() const;
 
-    /// 0, or the device's error. A device that can't be opened is no error: it gives silence.
-    int Start();
+    /// Returns 0: a device that can't be opened is no error, it gives silence. Its format is known once it is open,
+    /// which this waits for up to `patience`.
+    int Start(std::chrono::milliseconds patience = {});
     /// Returns 0. The sink is not called afterwards. Not to be called from the sink.
     int Stop();
-    /// Closes and reopens the device while the pump goes on.
+    /// Closes the device and opens it again as it is now wanted. Returns 0.
     int Restart();
     /// -1 when the device does not run.
     int Pause(bool pause);
 
     bool IsRunning() const { return running_; }
-    bool IsDeviceRunning() const { return device_.IsRunning(); }
+    bool IsDeviceRunning() const { return device_->IsRunning(); }
     /// Of the opened device; 0 while it is closed.
     int GetChannels() const;
     int GetSampleRate() const;
@@ -70,6 +75,8 @@ private:
     void Pump();
     void Deliver(const CqAudioFrame& frame);
     void FillWithSilence(Clock::time_point until);
+    /// Hands the device over to be closed, and takes a new one that is wanted the same way.
+    void RetireDevice();
 
     std::atomic<bool> running_ = false;
     std::atomic<bool> stopping_ = false;
@@ -77,7 +84,9 @@ private:
     std::atomic<IProcessCapture*> sink_ = nullptr;
     os::Semaphore wakeUp_;
     CBoundedQueue<Captured> frames_;
-    CqAudioDev device_;
+    /// Replaced only while neither the pump thread nor the device's callback can be using it.
+    std::unique_ptr<CqAudioDev> device_ = std::make_unique<CqAudioDev>();
+    bool deviceStarted_ = false;
     Clock::time_point covered_; ///< The pump thread's: the moment up to which the sink has had sound.
     std::thread pump_;
 };

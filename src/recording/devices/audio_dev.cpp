@@ -90,6 +90,16 @@ int CqAudioDev::Pause(bool pause) {
     return CqAudioDevSrv::Instance().PauseDevice(this, pause);
 }
 
+int CqAudioDev::StartWithin(std::chrono::milliseconds patience) {
+    return CqAudioDevSrv::Instance().StartDeviceWithin(this, patience);
+}
+
+void CqAudioDev::Disconnect() {
+    disconnected_ = true;
+    const std::lock_guard lock(gate_->mutex);
+    gate_->open = false;
+}
+
 int CqAudioDev::DoOpen() {
     const CqDevInfo wanted = GetDevInfo();
     const audio::Endpoints endpoints = audio::ListEndpoints();
@@ -118,7 +128,7 @@ int CqAudioDev::DoPause(bool pause) {
 }
 
 void CqAudioDev::DoRestart(const audio::Endpoints& endpoints) {
-    if (!running_) {
+    if (!running_ || disconnected_) {
         return;
     }
     const CqDevInfo wanted = GetDevInfo();
@@ -177,12 +187,13 @@ bool CqAudioDev::OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record) 
 }
 
 audio::StreamHandlers CqAudioDev::MakeHandlers(const CqDevInfo& record) {
-    const auto onBuffer = [this, record](void* samples, StreamClock::time_point time, bool more) {
+    const auto onBuffer = [this, record, gate = gate_](void* samples, StreamClock::time_point time, bool more) {
         moreComing_ = more;
         if (os::IsDebugOutputEnabled()) {
             TraceBuffer(time, record.framesPerBuffer);
         }
-        if (!record.callback) {
+        const std::lock_guard lock(gate->mutex);
+        if (!gate->open || !record.callback) {
             return audio::BufferResult::Continue;
         }
         return static_cast<audio::BufferResult>(record.callback(samples, record.framesPerBuffer, record.sampleFormat,

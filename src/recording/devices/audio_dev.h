@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,13 @@ public:
     int Start();
     int Close();
     int Pause(bool pause);
+    /// Start() for a caller that mustn't wait for a stalled server: 0 when the result isn't known in time, and the
+    /// device opens later; a capture device's result is always 0. A device started so is left to
+    /// CqAudioDevSrv::RetireDevice(), never closed and destroyed.
+    int StartWithin(std::chrono::milliseconds patience);
+    /// Once this returns, the callback is never called again, whatever the device does; it waits only for a call under
+    /// way. A device that is cut off is not reopened, and is left to CqAudioDevSrv::RetireDevice().
+    void Disconnect();
 
     /// For the device service, on its worker.
     int DoOpen();
@@ -58,6 +66,12 @@ private:
     bool OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record);
     audio::StreamHandlers MakeHandlers(const CqDevInfo& record);
 
+    /// Held around each call of the callback, which may run only while it is open.
+    struct CallbackGate {
+        std::mutex mutex;
+        bool open = true;
+    };
+
     mutable std::mutex mutex_; ///< Guards the two records.
     CqDevInfo wanted_;
     CqDevInfo opened_;
@@ -65,7 +79,9 @@ private:
     std::atomic<bool> paused_ = false;
     std::atomic<bool> moreComing_ = false;
     std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
-    std::unique_ptr<audio::Stream> stream_;              ///< The worker's.
+    const std::shared_ptr<CallbackGate> gate_ = std::make_shared<CallbackGate>();
+    std::atomic<bool> disconnected_ = false;
+    std::unique_ptr<audio::Stream> stream_; ///< The worker's.
 };
 
 using CqAudioDevList = std::vector<std::shared_ptr<CqAudioDev>>;

@@ -1,6 +1,7 @@
 #include "recording/devices/audio_dev_srv.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "recording/devices/device_requests.h"
@@ -8,6 +9,12 @@
 #include "recording/devices/notification_client.h"
 
 namespace mivo {
+namespace {
+
+/// How long the end of the process waits for the device work under way. Each wait for the server is shorter.
+constexpr std::chrono::milliseconds kRestPatience{1000};
+
+} // namespace
 
 CqAudioDevSrv& CqAudioDevSrv::Instance() {
     static CqAudioDevSrv& instance = *new CqAudioDevSrv;
@@ -23,11 +30,16 @@ CqAudioDevSrv::~CqAudioDevSrv() = default;
 
 void CqAudioDevSrv::ComeToRest() {
     GetMMNotificationClient().RemoveListener(this);
-    CloseDevice(nullptr); // Whoever waits for the worker is served first.
-    pool_->CancelAll(/*join=*/true);
+    // Whoever waits for the worker is served first.
+    const auto rest = PostRequest<CtaskCloseDev>(*pool_, static_cast<CqAudioDev*>(nullptr));
+    pool_->CancelAll(/*join=*/rest->WaitFor(kRestPatience));
 }
 
 CqAudioDevList CqAudioDevSrv::GetDevices() {
+    return TryGetDevices().value_or(CqAudioDevList{});
+}
+
+std::optional<CqAudioDevList> CqAudioDevSrv::TryGetDevices() {
     return PostRequest<CTaskGetdevs>(*pool_)->Wait();
 }
 
@@ -41,6 +53,18 @@ int CqAudioDevSrv::CloseDevice(CqAudioDev* device) {
 
 int CqAudioDevSrv::PauseDevice(CqAudioDev* device, bool pause) {
     return PostRequest<CtaskPauseDev>(*pool_, device, pause)->Wait();
+}
+
+int CqAudioDevSrv::StartDeviceWithin(CqAudioDev* device, std::chrono::milliseconds patience) {
+    const auto request = PostRequest<CtaskOpenDev>(*pool_, device);
+    return request->WaitFor(patience) ? request->Wait() : 0;
+}
+
+void CqAudioDevSrv::RetireDevice(std::unique_ptr<CqAudioDev> device) {
+    if (device) {
+        device->Disconnect();
+        PostRequest<CtaskCloseDev>(*pool_, std::shared_ptr<CqAudioDev>(std::move(device)));
+    }
 }
 
 bool CqAudioDevSrv::IsDeviceAvailable(CqAudioDev* device) {
@@ -70,26 +94,32 @@ void CqAudioDevSrv::UnregisterDevice(CqAudioDev* device) {
 }
 
 void CqAudioDevSrv::RestartAll(bool endpointsChanged) {
-    const std::lock_guard lock(registryMutex_);
     RestartDevices();
+    const std::lock_guard lock(callbackMutex_);
     if (endpointsChanged && devicesChanged_) {
         devicesChanged_();
     }
 }
 
 void CqAudioDevSrv::RestartDevices() {
-    if (std::ranges::none_of(registry_, &CqAudioDev::IsRunning)) {
+    // A running device is closed on this worker before it is destroyed, so none of these can go meanwhile.
+    std::vector<CqAudioDev*> running;
+    {
+        const std::lock_guard lock(registryMutex_);
+        std::ranges::copy_if(registry_, std::back_inserter(running), &CqAudioDev::IsRunning);
+    }
+    if (running.empty()) {
         return;
     }
     const audio::Endpoints endpoints = audio::ListEndpoints();
-    for (CqAudioDev* device : registry_) {
+    for (CqAudioDev* device : running) {
         device->DoRestart(endpoints);
     }
 }
 
 void CqAudioDevSrv::SetDevicesChangedCallback(std::function<void()> callback) {
     // Swapped, so that the previous callback and whatever it holds are destroyed outside the lock.
-    const std::lock_guard lock(registryMutex_);
+    const std::lock_guard lock(callbackMutex_);
     devicesChanged_.swap(callback);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -23,10 +25,17 @@ public:
 
     /// New device objects on every call. Empty when there is no sound server.
     CqAudioDevList GetDevices();
+    /// Likewise, but nothing when the server is there and doesn't answer: the devices may well be as they were.
+    std::optional<CqAudioDevList> TryGetDevices();
     /// The result of the device's operation; -1 for a null pointer.
     int StartDevice(CqAudioDev* device);
     int CloseDevice(CqAudioDev* device);
     int PauseDevice(CqAudioDev* device, bool pause);
+    /// Like StartDevice(), but 0 when the result isn't known within the time.
+    int StartDeviceWithin(CqAudioDev* device, std::chrono::milliseconds patience);
+    /// Cuts the device off from its callback now, then closes and destroys it on the worker. For callers that mustn't
+    /// wait for the sound server, such as the UI thread.
+    void RetireDevice(std::unique_ptr<CqAudioDev> device);
     bool IsDeviceAvailable(CqAudioDev* device);
     bool IsDeviceAvailable(const std::wstring& id, const std::wstring& nameOrKey, CqDevKind kind);
 
@@ -35,8 +44,8 @@ public:
 
     /// On the worker: lets every running device follow the endpoints, then calls the callback if they changed.
     void RestartAll(bool endpointsChanged = true);
-    /// The one callback is called on the worker under the registry's lock: it must return at once and neither call
-    /// this service nor make or destroy a device. Once this returns, the previous one is not running and never will.
+    /// The one callback is called on the worker under a lock of its own: it must return at once and must not call
+    /// this service. Once this returns, the previous one is not running and never will.
     void SetDevicesChangedCallback(std::function<void()> callback);
 
     /// No message is defined for these windows: they learn of changes through the callback.
@@ -57,13 +66,16 @@ private:
     CqAudioDevSrv();
     ~CqAudioDevSrv() override;
 
-    /// When the process exits: no restart may run while the libraries are being torn down.
+    /// When the process exits: no restart may run while the libraries are being torn down, but a worker that a
+    /// stalled server holds up is not waited for long.
     void ComeToRest();
-    /// Needs `registryMutex_`.
     void RestartDevices();
 
-    std::mutex registryMutex_; ///< Guards the registry and the callback, and is held for a whole restart.
+    /// Guards the registry, and is never held while the server is asked anything: a list of devices is made and
+    /// dropped on the UI thread.
+    std::mutex registryMutex_;
     std::set<CqAudioDev*> registry_;
+    std::mutex callbackMutex_; ///< Held while the callback is replaced or called.
     std::function<void()> devicesChanged_;
     std::mutex windowMutex_;
     std::set<WindowHandle> windows_;

@@ -8,9 +8,12 @@ namespace {
 
 using audio::EndpointKind;
 
+/// Long enough for a server that is merely busy.
+constexpr std::chrono::milliseconds kPatience{150};
+
 /// An empty record when there is none.
 audio::Endpoint DefaultEndpoint(DataFlow flow) {
-    const audio::Endpoints endpoints = audio::ListEndpoints();
+    const audio::Endpoints endpoints = audio::ListEndpoints(kPatience);
     const auto* found =
         audio::FindDefault(endpoints, flow == DataFlow::Render ? EndpointKind::Output : EndpointKind::Input);
     return found ? *found : audio::Endpoint{};

@@ -14,7 +14,7 @@ struct MixFormat {
     bool isFloat = false;
 };
 
-/// Empty when there is none.
+/// Empty when there is none, or when the sound server doesn't answer at once: the UI thread asks.
 std::wstring GetDefaultAudioEndpointId(DataFlow flow);
 
 /// Makes an output or an input the desktop's default. The sound server has one default a flow, for every purpose.

@@ -9,9 +9,13 @@ namespace {
 
 constexpr int kNoDevice = -1;
 
-CqAudioDevList ListDevices() {
+std::optional<CqAudioDevList> ListDevices() {
+    const std::optional<audio::Endpoints> endpoints = audio::TryListEndpoints();
+    if (!endpoints) {
+        return std::nullopt;
+    }
     CqAudioDevList devices;
-    for (const audio::Endpoint& endpoint : audio::ListEndpoints()) {
+    for (const audio::Endpoint& endpoint : *endpoints) {
         devices.emplace_back(std::make_shared<CqAudioDev>())->ModifyDevInfo([&](CqDevInfo& info) {
             info.kind = ToDevKind(endpoint.kind);
             info.id = Utf8ToWide(endpoint.id);
@@ -31,6 +35,9 @@ CtaskOpenDev::CtaskOpenDev(CqAudioDev* device) : DeviceRequest([=] { return devi
 
 CtaskCloseDev::CtaskCloseDev(CqAudioDev* device)
     : DeviceRequest([=] { return device ? device->DoClose() : kNoDevice; }) {}
+
+CtaskCloseDev::CtaskCloseDev(std::shared_ptr<CqAudioDev> device)
+    : DeviceRequest([device = std::move(device)]() mutable { return std::exchange(device, nullptr)->DoClose(); }) {}
 
 CtaskPauseDev::CtaskPauseDev(CqAudioDev* device, bool pause)
     : DeviceRequest([=] { return device ? device->DoPause(pause) : kNoDevice; }) {}

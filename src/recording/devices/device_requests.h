@@ -3,9 +3,11 @@
 // The tasks that the device service runs on its worker.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,6 +29,10 @@ public:
 
     /// Returns the result of the work, or throws what it threw.
     Result Wait() { return result_.get(); }
+    /// Whether the work was done within the time.
+    bool WaitFor(std::chrono::milliseconds timeout) const {
+        return result_.wait_for(timeout) == std::future_status::ready;
+    }
 
 protected:
     explicit DeviceRequest(std::function<Result()> work) : work_(std::move(work)) {}
@@ -36,7 +42,8 @@ private:
     std::future<Result> result_ = work_.get_future();
 };
 
-struct CTaskGetdevs final : DeviceRequest<CqAudioDevList> {
+/// Nothing when the sound server is there but doesn't answer.
+struct CTaskGetdevs final : DeviceRequest<std::optional<CqAudioDevList>> {
     static constexpr wchar_t kWord[] = L"获取设备";
     CTaskGetdevs();
 };
@@ -51,6 +58,8 @@ struct CtaskOpenDev final : DeviceRequest<int> {
 struct CtaskCloseDev final : DeviceRequest<int> {
     static constexpr wchar_t kWord[] = L"关闭设备";
     explicit CtaskCloseDev(CqAudioDev* device);
+    /// Destroys the device once it is closed.
+    explicit CtaskCloseDev(std::shared_ptr<CqAudioDev> device);
 };
 
 struct CtaskPauseDev final : DeviceRequest<int> {

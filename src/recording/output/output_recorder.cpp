@@ -7,6 +7,13 @@
 #include "recording/output/recorder_errors.h"
 
 namespace mivo {
+namespace {
+
+/// How long a start waits for each source to open, so that a recording begins with its devices' formats. A stalled
+/// server is not waited for: the source opens when it answers.
+constexpr std::chrono::milliseconds kOpenPatience{150};
+
+} // namespace
 
 COutputRecorder::~COutputRecorder() {
     Stop();
@@ -100,7 +107,7 @@ bool COutputRecorder::StartSource(AudioSource source, CqDevKind kind, const std:
     pump.SetDeviceName(device);
     pump.SetDeviceId(deviceId);
     pump.SetSink(this, source);
-    return pump.Start() == 0 && pump.IsDeviceRunning();
+    return pump.Start(kOpenPatience) == 0;
 }
 
 void COutputRecorder::StopSources() {

@@ -8,11 +8,14 @@
 #include "platform/effects/audio_effect.h"
 #include "platform/os/thread_name.h"
 #include "recording/capture/fifo_rsmpl.h"
+#include "recording/devices/audio_dev_srv.h"
 
 namespace mivo {
 namespace {
 
 constexpr int kBlocksPerSecond = 10;
+/// How long Play() waits to learn whether the device opened. A stalled server is not waited for.
+constexpr std::chrono::milliseconds kStartPatience{150};
 /// A device that has just been opened asks for up to this many buffers at once.
 constexpr std::size_t kBlocksAhead = 4;
 constexpr int kFullVolume = 100;
@@ -91,7 +94,7 @@ int CqAudioPlayer::Play(const std::wstring& path, CqSmplFmt format, int rate, in
         }
     });
 
-    device_.ModifyDevInfo([&](CqDevInfo& wanted) {
+    device_->ModifyDevInfo([&](CqDevInfo& wanted) {
         wanted = {.kind = DEV_KIND_OUTPUT,
                   .id = deviceId,
                   .name = deviceName.empty() ? kDefaultOutputKey : deviceName,
@@ -101,12 +104,13 @@ int CqAudioPlayer::Play(const std::wstring& path, CqSmplFmt format, int rate, in
                   .callback = std::bind_front(&CqAudioPlayer::OnBuffer, this)};
     });
     AddState(kPlaying); // First, because a short sound can end before the start returns.
-    return device_.Start();
+    return device_->StartWithin(kStartPatience);
 }
 
 int CqAudioPlayer::Stop() {
     if (reader_.joinable()) {
-        device_.Close();
+        // Closed on the device worker, which a stalled server may hold up.
+        CqAudioDevSrv::Instance().RetireDevice(std::exchange(device_, std::make_unique<CqAudioDev>()));
         stopping_ = true;
         wakeReader_.Release();
         reader_.join();
@@ -118,7 +122,7 @@ int CqAudioPlayer::Stop() {
 
 int CqAudioPlayer::Pause(bool pause) {
     if (HasState(kPlaying)) {
-        device_.Pause(pause);
+        device_->Pause(pause);
         pause ? AddState(kPaused) : RemoveState(kPaused);
     }
     return 0;
@@ -158,11 +162,11 @@ void CqAudioPlayer::SetNotify(Notify notify) {
 }
 
 std::wstring CqAudioPlayer::GetDeviceName() const {
-    return device_.GetOpenedDevInfo().name;
+    return device_->GetOpenedDevInfo().name;
 }
 
 std::wstring CqAudioPlayer::GetDeviceId() const {
-    return device_.GetOpenedDevInfo().id;
+    return device_->GetOpenedDevInfo().id;
 }
 
 void CqAudioPlayer::MoveTo(std::int64_t frame) {

@@ -56,6 +56,7 @@ public:
 
     /// An `end` that is not after `start` means the end of the file, and an empty name the default output.
     /// Returns 0 or a PortAudio error, after which the caller stops the player. The other operations return 0.
+    /// Neither this nor Stop() waits for a sound server that has stalled: then it returns 0, and plays once it can.
     int Play(const std::wstring& path, CqSmplFmt format, int rate, int channels, std::int64_t start, std::int64_t end,
              const std::wstring& deviceName, const std::wstring& deviceId);
     int Stop();
@@ -98,7 +99,7 @@ private:
     std::unique_ptr<CqFFFifoRsmpl> converter_; ///< The audio thread's.
     os::Semaphore wakeReader_;
     std::thread reader_;
-    CqAudioDev device_;
+    std::unique_ptr<CqAudioDev> device_ = std::make_unique<CqAudioDev>();
 };
 
 } // namespace mivo

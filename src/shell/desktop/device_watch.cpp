@@ -16,7 +16,10 @@ void DeviceRefreshThread(WindowHandle window) {
     // One at a time, so that an older list never overtakes a newer one.
     static std::mutex turn;
     const std::lock_guard lock(turn);
-    PostMessage(window, {.id = UM_DEVICES_CHANGED, .payload = CqAudioDevSrv::Instance().GetDevices()});
+    // A server that leaves the question unanswered has stalled, and the list that the window has stays.
+    if (std::optional<CqAudioDevList> devices = CqAudioDevSrv::Instance().TryGetDevices()) {
+        PostMessage(window, {.id = UM_DEVICES_CHANGED, .payload = std::move(*devices)});
+    }
 }
 
 } // namespace

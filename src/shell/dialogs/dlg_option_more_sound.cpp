@@ -158,7 +158,9 @@ bool SDlgOptionMore::MakeWayForTest(const SoundSource& source) {
 
 void SDlgOptionMore::StartSpeakerTest() {
     const std::wstring id = speaker_.GetChosenEndpointId();
-    test_.PrepareSpeakerTest(parameters_.testSoundPath, id);
+    if (!id.empty()) { // Else the server didn't answer, and wouldn't now.
+        test_.PrepareSpeakerTest(parameters_.testSoundPath, id);
+    }
     if (!CommandTest(CTestDev::kCaptureSpeaker, DEV_KIND_LOOPBACK, id)) {
         return;
     }
@@ -171,7 +173,8 @@ void SDlgOptionMore::StartSpeakerTest() {
 }
 
 void SDlgOptionMore::StartMicTest() {
-    if (!CommandTest(CTestDev::kPlayMicrophone, DEV_KIND_OUTPUT, GetDefaultAudioEndpointId(DataFlow::Render))) {
+    // Without an id the default output plays, which spares asking the server which one that is.
+    if (!CommandTest(CTestDev::kPlayMicrophone, DEV_KIND_OUTPUT, {})) {
         return;
     }
     if (CommandTest(CTestDev::kCaptureMicrophone, DEV_KIND_INPUT, mic_.GetChosenEndpointId())) {

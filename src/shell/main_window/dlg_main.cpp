@@ -101,6 +101,7 @@ Handled SDlgMain::Dispatch(const Message& message) {
             return {};
         }
         UpdateElapsedTime(core_.GetRecorder());
+        UpdateDeviceState(core_.GetRecorder());
         return 0;
     case WM_HOTKEY:
         OnHotKey(static_cast<int>(message.wParam));

@@ -194,6 +194,10 @@ void SViewMain::UpdateElapsedTime(const COutputRecorder& recorder) {
     }
 }
 
+void SViewMain::UpdateDeviceState(const COutputRecorder& recorder) {
+    outputPanel_->UpdateEnableState(recorder);
+}
+
 void SViewMain::LayoutSourceViews(const COutputRecorder& recorder) {
     const bool recording = recorder.IsState(RECORDER_RECORDING);
     FindChildByName2<STabCtrl>(ControlName::tab_devInfo)->SetCurSel(recording ? kRecordingPage : kIdlePage);

@@ -59,6 +59,8 @@ protected:
     void InitView(CArgOutput& parameters);
     /// The time in the current file, so that it starts again with each file of a split recording.
     void UpdateElapsedTime(const COutputRecorder& recorder);
+    /// What depends on the opened devices, which open after the start of a recording.
+    void UpdateDeviceState(const COutputRecorder& recorder);
     void UpdateVolumeView(const CArgOutput& parameters);
     float GetSliderVolume(AudioSource source) const;
     bool IsUpdaterStarted() const;

@@ -21,8 +21,6 @@ constexpr int kFramesPerLevel = 10;
 constexpr int kLevelQueueCapacity = 1000;
 /// A longer backlog would stay for good, as an echo.
 constexpr int kMaxPlaybackBacklogSeconds = 1;
-/// How long the start of the playback waits to learn whether it opened. A stalled server is not waited for.
-constexpr std::chrono::milliseconds kStartPatience{150};
 
 } // namespace
 
@@ -190,7 +188,7 @@ int CTestDev::StartPlayback(int rate, int channels, const std::wstring& id, cons
                   .sampleRate = rate,
                   .callback = std::bind_front(&CTestDev::OnPlaybackOutput, this)};
     });
-    const int result = playback_->StartWithin(kStartPatience);
+    const int result = playback_->StartWithin(kDeviceOpenPatience);
     AddState(kPlayingBack);
     if (result < 0) {
         StopPlayback(); // Else it would begin by itself when its device is plugged in.

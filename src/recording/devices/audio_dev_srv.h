@@ -9,12 +9,17 @@
 #include <string>
 
 #include "platform/messages/message.h"
+#include "platform/os/build_speed.h"
 #include "recording/devices/audio_dev.h"
 #include "recording/devices/hot_swapping.h"
 
 namespace mivo {
 
 class CTaskThreadPool;
+
+/// How long a caller that mustn't hang on a stalled sound server waits for a device to open: long enough for a server
+/// that answers, short enough that a window doesn't freeze. A device that opens later still starts.
+inline constexpr std::chrono::milliseconds kDeviceOpenPatience{150 * os::kBuildSlowness};
 
 /// Lists, opens, closes and pauses devices on one worker, and keeps the open ones on the endpoints that they want.
 /// A request blocks its caller until it is done, so none may be made from the worker or from a device's callback.

@@ -2,6 +2,7 @@
 
 #include "foundation/text/encoding.h"
 #include "platform/audio/endpoints.h"
+#include "platform/os/build_speed.h"
 
 namespace mivo {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using audio::EndpointKind;
 
 /// Long enough for a server that is merely busy.
-constexpr std::chrono::milliseconds kPatience{150};
+constexpr std::chrono::milliseconds kPatience{150 * os::kBuildSlowness};
 
 /// An empty record when there is none.
 audio::Endpoint DefaultEndpoint(DataFlow flow) {

@@ -3,18 +3,11 @@
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
 #include "platform/os/thread_name.h"
+#include "recording/devices/audio_dev_srv.h"
 #include "recording/output/output_session.h"
 #include "recording/output/recorder_errors.h"
 
 namespace mivo {
-namespace {
-
-/// How long a start waits for each source to open, so that a recording begins with its devices' formats. A stalled
-/// server is not waited for: the source opens when it answers.
-constexpr std::chrono::milliseconds kOpenPatience{150};
-
-} // namespace
-
 COutputRecorder::~COutputRecorder() {
     Stop();
 }
@@ -107,7 +100,8 @@ bool COutputRecorder::StartSource(AudioSource source, CqDevKind kind, const std:
     pump.SetDeviceName(device);
     pump.SetDeviceId(deviceId);
     pump.SetSink(this, source);
-    return pump.Start(kOpenPatience) == 0;
+    // So that a recording begins with its devices' formats. A source of a stalled server opens when it answers.
+    return pump.Start(kDeviceOpenPatience) == 0;
 }
 
 void COutputRecorder::StopSources() {

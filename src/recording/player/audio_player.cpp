@@ -14,8 +14,6 @@ namespace mivo {
 namespace {
 
 constexpr int kBlocksPerSecond = 10;
-/// How long Play() waits to learn whether the device opened. A stalled server is not waited for.
-constexpr std::chrono::milliseconds kStartPatience{150};
 /// A device that has just been opened asks for up to this many buffers at once.
 constexpr std::size_t kBlocksAhead = 4;
 constexpr int kFullVolume = 100;
@@ -104,7 +102,7 @@ int CqAudioPlayer::Play(const std::wstring& path, CqSmplFmt format, int rate, in
                   .callback = std::bind_front(&CqAudioPlayer::OnBuffer, this)};
     });
     AddState(kPlaying); // First, because a short sound can end before the start returns.
-    return device_->StartWithin(kStartPatience);
+    return device_->StartWithin(kDeviceOpenPatience);
 }
 
 int CqAudioPlayer::Stop() {

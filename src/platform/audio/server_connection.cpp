@@ -236,14 +236,27 @@ bool ServerConnection::Subscribe() {
 }
 
 bool ServerConnection::SubscribeToCaptures() {
+    capturesOnly_ = true;
     return SubscribeTo(PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE);
 }
 
 bool ServerConnection::SubscribeTo(unsigned topics) {
-    const auto onEvent = [](pa_context*, pa_subscription_event_type_t, Index, void* changed) {
-        *static_cast<bool*>(changed) = true;
+    const auto onEvent = [](pa_context*, pa_subscription_event_type_t type, Index index, void* self) {
+        auto& connection = *static_cast<ServerConnection*>(self);
+        switch (type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) {
+        case PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT:
+            connection.changed_ =
+                connection.changed_ || connection.ownCapture_ == kNoIndex || index == connection.ownCapture_;
+            break;
+        case PA_SUBSCRIPTION_EVENT_SOURCE:
+            connection.sourceChanged_ = true;
+            connection.changed_ = connection.changed_ || !connection.capturesOnly_;
+            break;
+        default:
+            connection.changed_ = true;
+        }
     };
-    pa_context_set_subscribe_callback(context_.get(), onEvent, &changed_);
+    pa_context_set_subscribe_callback(context_.get(), onEvent, this);
     bool success = false;
     return Finish(pa_context_subscribe(context_.get(), static_cast<pa_subscription_mask_t>(topics), StoreSuccess,
                                        &success)) &&

@@ -61,10 +61,15 @@ public:
 
     /// From now on WaitForChange() also returns for changes of sinks, sources and defaults.
     bool Subscribe();
-    /// From now on TakeNews() tells of changes of capture streams, which the server moves, and of sources.
+    /// From now on TakeNews() tells of changes of capture streams, which the server moves, and TakeSourceNews() of
+    /// changes of sources.
     bool SubscribeToCaptures();
+    /// Once it is known: the capture stream whose changes are news. Others' streams come and go all the time, and
+    /// none of that moves this one.
+    void WatchOnlyCapture(Index capture) { ownCapture_ = capture; }
     /// Whether the server has told of a change since the last call.
     bool TakeNews() { return std::exchange(changed_, false); }
+    bool TakeSourceNews() { return std::exchange(sourceChanged_, false); }
     /// Sleeps until something changed, the connection is lost or the wait is cancelled.
     void WaitForChange();
 
@@ -86,6 +91,9 @@ private:
     std::unique_ptr<pa_io_event, void (*)(pa_io_event*)> cancel_{nullptr, nullptr};
     bool cancelled_ = false;
     bool changed_ = false;
+    bool sourceChanged_ = false;
+    bool capturesOnly_ = false; ///< Changes of sources are not news for TakeNews().
+    Index ownCapture_ = kNoIndex;
     std::unique_ptr<pa_operation, Deleter> asking_;
     std::optional<Index> answer_;
 };

@@ -101,6 +101,7 @@ public:
         if (capture_ == ServerConnection::kNoIndex) {
             SetLive(std::nullopt);
         }
+        server_.WatchOnlyCapture(capture_);
         return live_;
     }
 
@@ -135,8 +136,8 @@ private:
         if (server_.TakeNews()) {
             doubted_ = true;
             newsSinceAsking_ = true;
-            sourceNews_ = true;
         }
+        sourceNews_ = server_.TakeSourceNews() || sourceNews_;
         if (const std::optional<Index> source = server_.TakeSourceOf()) {
             if (*source != source_) {
                 return false;

@@ -174,6 +174,23 @@ TEST_F(StalledServer, TheSettingsDialogAndBothDeviceTestsAnswer) {
     });
 }
 
+TEST_F(StalledServer, AMicrophoneThatGoesAsTheServerStallsIsShownOnceItAnswers) {
+    StartProgram();
+    StartRecording();
+    WaitForClock(1);
+    const auto begin = std::chrono::steady_clock::now();
+    Audio().Unplug(SoundServer::kMic);
+    Audio().SetFrozen(true);
+    // The news of the device may have come before the stall or not; either way the take goes on and nothing waits.
+    EXPECT_FALSE(WaitUntil([&] { return !Ui().Control(kMainWindow, "btn_stop").enabled; }, 2s));
+    EXPECT_LT(Ui().LongestSilence(begin), kLongestUnanswered);
+    Audio().SetFrozen(false);
+    Ui().WaitForText(kMainWindow, "txt_error_mic", "当前使用的麦克风设备存在异常，请检查设备！");
+    StopRecording();
+    ASSERT_TRUE(ListsNew(1));
+    ExpectFinishedAndListed(0.5);
+}
+
 struct StalledServerExit : StalledServer, testing::WithParamInterface<bool> {};
 
 TEST_P(StalledServerExit, EndsInTimeWithEveryFileFinished) {

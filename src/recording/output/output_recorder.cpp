@@ -8,6 +8,7 @@
 #include "recording/output/recorder_errors.h"
 
 namespace mivo {
+
 COutputRecorder::~COutputRecorder() {
     Stop();
 }

@@ -167,9 +167,10 @@ void OutputSession::GatherSound(const AVCodecContext& encoder) {
 
 /// A stop writes all the sound that was queued before it. One source comes later than the other (the server holds a
 /// microphone's stream longer than a monitor's), so what it captured before the stop is waited for, for a moment at
-/// most, up to the length of the other source. Sound beyond that length is left out.
+/// most, up to the length of the other source. Sound beyond that length is left out. The user interface waits for the
+/// stop, so the moment is short: a microphone's stream comes some 60 ms later, more on a busy machine.
 void OutputSession::GatherUntilStop() {
-    constexpr std::chrono::milliseconds kStopPatience{500};
+    constexpr std::chrono::milliseconds kStopPatience{200};
     const auto now = std::chrono::steady_clock::now();
     if (!stop_) {
         // The length of the take is known once what was queued before the stop has been run.

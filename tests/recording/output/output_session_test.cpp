@@ -264,7 +264,7 @@ TEST_F(Session, AStopWaitsForWhatTheLaterSourceCapturedBeforeIt) {
     ASSERT_TRUE(WaitUntil([&] { return recording.RecordedMs() == 1000; }));
     recording.AskStop();
     // The microphone's last sound comes a moment after the stop, and both sources go on past it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.3));
     recording.Feed(AUDIO_SOURCE_SPEAKER, speaker.Slice(0, 0.3));
     ASSERT_EQ(recording.Stop(), L"");

@@ -219,6 +219,19 @@ void Screen::DoubleClick(Point at) const {
     XdotoolAt(at, {"click", "--repeat", "2", "--delay", "20", Text(MouseButton::Left)});
 }
 
+bool Screen::PointerIsFree() const {
+    auto* x = connection_->Get();
+    const auto request = xcb_grab_pointer(x, 0, connection_->screen->root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                          XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    const auto reply = Own(xcb_grab_pointer_reply(x, request, nullptr));
+    if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS) {
+        return false;
+    }
+    xcb_ungrab_pointer(x, XCB_CURRENT_TIME);
+    connection_->Sync();
+    return true;
+}
+
 void Screen::Drag(Point from, Point to) const {
     Press(from);
     for (int step = 1; step <= kDragSteps; ++step) {

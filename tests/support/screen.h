@@ -68,6 +68,8 @@ public:
     void Release(MouseButton button = MouseButton::Left) const;
     void Click(Point at, MouseButton button = MouseButton::Left) const;
     void DoubleClick(Point at) const;
+    /// Whether no client holds the pointer, as a window manager does while it moves or resizes a window.
+    bool PointerIsFree() const;
     void Drag(Point from, Point to) const;
     /// Positive notches turn the wheel up, away from the user.
     void Wheel(Point at, int notches) const;

@@ -135,6 +135,8 @@ TEST_F(InputTest, TheCaptionMovesAndMaximisesAndTheEdgeResizes) {
         return Named("caption").width() > 300;
     }));
     screen_.Release();
+    // Until the window manager has seen the release and let the pointer go, the clicks would be its own.
+    ASSERT_TRUE(rig_.PumpUntil([&] { return screen_.PointerIsFree(); }));
 
     screen_.DoubleClick(rig_.RectOf(Named("caption")).Centre());
     EXPECT_TRUE(Receives(WM_SIZE, SIZE_MAXIMIZED));

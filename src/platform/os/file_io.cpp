@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <tuple>
@@ -50,30 +49,6 @@ bool Commit(const FileDescriptor& file, const fs::path& name, const fs::path& fi
     }
     SyncToDisk(finalName.parent_path() / ".");
     return true;
-}
-
-/// From `offset` to the end. The kernel copies, and shares the blocks where the file system can; where it refuses,
-/// the bytes pass through here.
-bool CopyRest(const FileDescriptor& from, off_t offset, const FileDescriptor& to) {
-    constexpr std::size_t kChunk = std::size_t{1} << 30;
-    ssize_t count = 0;
-    do {
-        count = TEMP_FAILURE_RETRY(copy_file_range(from.Get(), &offset, to.Get(), nullptr, kChunk, 0));
-    } while (count > 0);
-    if (count == 0) {
-        return true;
-    }
-    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return false;
-    }
-    std::array<char, 65536> chunk;
-    while ((count = TEMP_FAILURE_RETRY(pread(from.Get(), chunk.data(), chunk.size(), offset))) > 0) {
-        if (!WriteAll(to.Get(), {chunk.data(), static_cast<std::size_t>(count)})) {
-            return false;
-        }
-        offset += count;
-    }
-    return count == 0;
 }
 
 } // namespace
@@ -142,26 +117,24 @@ bool ReplaceWithSibling(const fs::path& file, const fs::path& sibling) {
     return Commit(content, sibling, file);
 }
 
-bool ReplaceFileHead(const fs::path& path, std::uint64_t oldHeadBytes, std::string_view head) {
-    const fs::path target = FollowLinks(path);
-    struct stat old {};
-    if (lstat(target.c_str(), &old) != 0 || !IsReplaceable(target, old) ||
-        static_cast<std::uint64_t>(old.st_size) < oldHeadBytes) {
+bool OverwriteFileHead(const fs::path& path, std::string_view head) {
+    const FileDescriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < static_cast<off_t>(head.size())) {
         return false;
     }
-    const FileDescriptor content(open(target.c_str(), O_RDONLY | O_CLOEXEC));
-    const fs::path temporary = TemporarySibling(target);
-    const FileDescriptor file(content ? open(temporary.c_str(), kCreateNew, S_IRUSR | S_IWUSR) : -1);
-    if (!file) {
+    std::string previous(head.size(), '\0');
+    if (TEMP_FAILURE_RETRY(pread(file.Get(), previous.data(), previous.size(), 0)) != std::ssize(previous)) {
         return false;
     }
-    TakePermissions(file, old);
-    if (!WriteAll(file.Get(), head) || !CopyRest(content, static_cast<off_t>(oldHeadBytes), file) ||
-        !Commit(file, temporary, target)) {
-        unlink(temporary.c_str());
-        return false;
+    if (TEMP_FAILURE_RETRY(pwrite(file.Get(), head.data(), head.size(), 0)) == std::ssize(head) &&
+        fdatasync(file.Get()) == 0) {
+        return true;
     }
-    return true;
+    std::ignore = TEMP_FAILURE_RETRY(pwrite(file.Get(), previous.data(), previous.size(), 0));
+    fdatasync(file.Get());
+    return false;
 }
 
 std::error_code CreateNewFile(const fs::path& path, std::string_view bytes) {

@@ -308,7 +308,8 @@ int CqFFFileEncode::Finish(int error) {
     const bool hasSound = hasPackets_ && (result == 0 || MediaFileSize(GetPath()) > headerBytes_);
     holdsSound_ = hasSound && (!needsTrailer || trailerError >= 0);
     if (result == 0 && asf) {
-        // On a copy that takes the file's place by a rename: if that fails, the take stays as FFmpeg wrote it.
+        // In place, at the same size, so that the wait for the stop doesn't grow with the take. If that can't be done,
+        // the take stays as FFmpeg wrote it.
         WriteAsfTagsOnce(ToPath(GetPath()));
     } else if (result < 0 && !hasSound) {
         Discard();

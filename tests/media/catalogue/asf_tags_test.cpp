@@ -1,13 +1,17 @@
 #include "media/catalogue/asf_tags.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
 #include "support/full_disk.h"
+#include "support/media_file.h"
 #include "support/process.h"
+#include "support/tag_reader.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace mivo::test {
 namespace {
@@ -35,11 +39,22 @@ protected:
     std::string whole;
 };
 
-TEST_F(AsfTags, TheSoundAfterTheHeaderStaysAsItWas) {
-    ASSERT_TRUE(WriteAsfTagsOnce(file));
+TEST_F(AsfTags, TheNewHeaderTakesTheOldOnesPlaceAndTheSoundStaysAsItWas) {
+    const std::string duration = ProbeEntries(file, "format=duration");
+    {
+        // No room is needed beside the file's own.
+        const FullDisk disk(whole.size() / 2);
+        ASSERT_TRUE(WriteAsfTagsOnce(file));
+    }
     const std::string tidied = ReadFile(file);
+    EXPECT_EQ(tidied.size(), whole.size());
+    EXPECT_EQ(HeaderSize(tidied), HeaderSize(whole));
     EXPECT_TRUE(tidied.substr(HeaderSize(tidied)) == whole.substr(HeaderSize(whole)));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+    const NativeTags tags = ReadWithMutagen(file);
+    EXPECT_THAT(NamesHolding(tags, "标题"), testing::ElementsAre("Title"));
+    EXPECT_THAT(NamesHolding(tags, "张三"), testing::ElementsAre("Author"));
+    EXPECT_EQ(ProbeEntries(file, "format=duration"), duration);
 }
 
 TEST_F(AsfTags, WhatCannotBeTidiedIsLeftAsItWas) {
@@ -50,26 +65,35 @@ TEST_F(AsfTags, WhatCannotBeTidiedIsLeftAsItWas) {
         }
         return content;
     };
+    // Without the repeated title, whose text is short, the header is smaller by less than a padding object takes.
+    const fs::path shortTitle = folder / "short.wma";
+    RunCommand({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=d=1", "-metadata", "title=x", shortTitle});
     const struct {
         const char* name;
         std::string content;
         std::optional<rlim_t> room;
+        bool writable = true;
     } cases[] = {
-        {"a full disk", whole, whole.size() / 2},
+        {"a write that falls short", whole, 100},
+        {"a write-protected file", whole, std::nullopt, false},
+        {"a header with too little room for padding", ReadFile(shortTitle), std::nullopt},
         {"no ASF file", "RIFF" + whole.substr(4), std::nullopt},
         {"a header that is cut", whole.substr(0, 200), std::nullopt},
         {"a header larger than the file", withHeaderSize(whole.size() + 1), std::nullopt},
         {"a header that takes in sound", withHeaderSize(HeaderSize(whole) + 50), std::nullopt},
     };
-    for (const auto& [name, content, room] : cases) {
+    fs::remove(shortTitle);
+    for (const auto& [name, content, room, writable] : cases) {
         SCOPED_TRACE(name);
         WriteFile(file, content);
+        fs::permissions(file, writable ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::owner_read,
+                        fs::perm_options::replace);
         {
             std::optional<FullDisk> disk;
             if (room) {
                 disk.emplace(*room);
             }
-            EXPECT_FALSE(WriteAsfTagsOnce(file));
+            RunUnprivileged([&] { EXPECT_FALSE(WriteAsfTagsOnce(file)); });
         }
         EXPECT_TRUE(ReadFile(file) == content);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);

@@ -1,5 +1,6 @@
 #include "support/tag_reader.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -70,6 +71,14 @@ NativeTags ReadWithMutagen(const std::filesystem::path& file) {
         tags[line.substr(0, tab)].push_back(tab == std::string::npos ? "" : line.substr(tab + 1));
     }
     return tags;
+}
+
+std::vector<std::string> NamesHolding(const NativeTags& tags, const std::string& text) {
+    std::vector<std::string> names;
+    for (const auto& [name, values] : tags) {
+        names.insert(names.end(), std::ranges::count(values, text), name);
+    }
+    return names;
 }
 
 const TagNames* TagNamesOf(const std::filesystem::path& file) {

@@ -14,6 +14,9 @@ namespace mivo::test {
 using NativeTags = std::map<std::string, std::vector<std::string>>;
 NativeTags ReadWithMutagen(const std::filesystem::path& file);
 
+/// The names under which the tags hold this text, one for each time that they hold it.
+std::vector<std::string> NamesHolding(const NativeTags& tags, const std::string& text);
+
 /// The names under which readers look for the five tags of a recording, by the file's extension.
 struct TagNames {
     const char* title;

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/avstring.h>
 }
 
+#include "media/catalogue/asf_tags.h"
 #include "media/catalogue/audio_encoding.h"
 #include "media/catalogue/codec_capabilities.h"
 #include "media/catalogue/leading_tag.h"
@@ -65,6 +66,7 @@ int MCMuxerBase::InitOutputFmt(const char* path, const char* muxerName) {
                            ? avformat_alloc_output_context2(&context, nullptr, muxerName, FileUrl(path).c_str())
                            : AVERROR(EINVAL);
     context_.reset(context);
+    path_ = path != nullptr ? path : "";
     return Record(result, "MCMuxerBase::InitOutputFmt");
 }
 
@@ -142,6 +144,10 @@ int MCMuxerBase::WriteTrailer() {
     int result = context_ ? av_write_trailer(context_.get()) : AVERROR(EINVAL);
     if (result >= 0 && (context_->oformat->flags & AVFMT_NOFILE) == 0) {
         result = avio_closep(&context_->pb);
+    }
+    // The file as FFmpeg wrote it is whole and plays, so it stays if its tags can't be tidied.
+    if (result >= 0 && std::string_view(context_->oformat->name) == "asf") {
+        WriteAsfTagsOnce(path_);
     }
     return Record(std::min(result, 0), "MCMuxerBase::WriteTrailer");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "media/probe/error_info.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
 
@@ -27,7 +29,8 @@ public:
     int WriteHead(Dictionary options = {});
     /// Takes the packet's contents.
     int WritePacket(AVPacket& packet);
-    /// Completes and closes the file. It is whole only when this succeeds.
+    /// Completes and closes the file. It is whole only when this succeeds. An ASF file's header is then written again,
+    /// with each tag once.
     int WriteTrailer();
 
     /// Null until InitOutputFmt() succeeds.
@@ -41,6 +44,7 @@ private:
 
     MCErrorInfo error_;
     OutputFormatPtr context_;
+    std::string path_;
 };
 
 } // namespace mivo

@@ -117,6 +117,26 @@ bool ReplaceWithSibling(const fs::path& file, const fs::path& sibling) {
     return Commit(content, sibling, file);
 }
 
+bool OverwriteFileHead(const fs::path& path, std::string_view head) {
+    const FileDescriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < static_cast<off_t>(head.size())) {
+        return false;
+    }
+    std::string previous(head.size(), '\0');
+    if (TEMP_FAILURE_RETRY(pread(file.Get(), previous.data(), previous.size(), 0)) != std::ssize(previous)) {
+        return false;
+    }
+    if (TEMP_FAILURE_RETRY(pwrite(file.Get(), head.data(), head.size(), 0)) == std::ssize(head) &&
+        fdatasync(file.Get()) == 0) {
+        return true;
+    }
+    std::ignore = TEMP_FAILURE_RETRY(pwrite(file.Get(), previous.data(), previous.size(), 0));
+    fdatasync(file.Get());
+    return false;
+}
+
 std::error_code CreateNewFile(const fs::path& path, std::string_view bytes) {
     const FileDescriptor file(open(path.c_str(), kCreateNew, DEFFILEMODE));
     if (!file) {

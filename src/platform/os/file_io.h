@@ -22,6 +22,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 /// On failure both files are still there.
 [[nodiscard]] bool ReplaceWithSibling(const std::filesystem::path& file, const std::filesystem::path& sibling);
 
+/// Writes `head` over the first bytes of a regular file, in place and with one write, and waits until they are on
+/// disk. The file keeps its size, so that neither the time nor the room that this takes grows with it. When the write
+/// fails or falls short, the bytes that were there are put back.
+[[nodiscard]] bool OverwriteFileHead(const std::filesystem::path& path, std::string_view head);
+
 /// Creates a file that must not exist yet, in one step with the test. The error is file_exists when the name is taken.
 std::error_code CreateNewFile(const std::filesystem::path& path, std::string_view bytes = {});
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/text/encoding.h"
+#include "media/catalogue/asf_tags.h"
 #include "media/catalogue/audio_encoding.h"
 #include "media/catalogue/codec_capabilities.h"
 #include "media/catalogue/leading_tag.h"
@@ -292,6 +293,7 @@ int CqFFFileEncode::HandToSystem() {
 
 int CqFFFileEncode::Finish(int error) {
     const bool needsTrailer = NeedsTrailer(*Output());
+    const bool asf = IsContainer(*Output(), "asf");
     const int blockBytes = PcmBlockBytes(*stream_->codecpar);
     const int trailerError = WriteTrailer();
     const int closeError = CloseOutput();
@@ -305,7 +307,11 @@ int CqFFFileEncode::Finish(int error) {
     }
     const bool hasSound = hasPackets_ && (result == 0 || MediaFileSize(GetPath()) > headerBytes_);
     holdsSound_ = hasSound && (!needsTrailer || trailerError >= 0);
-    if (result < 0 && !hasSound) {
+    if (result == 0 && asf) {
+        // In place, at the same size, so that the wait for the stop doesn't grow with the take. If that can't be done,
+        // the take stays as FFmpeg wrote it.
+        WriteAsfTagsOnce(ToPath(GetPath()));
+    } else if (result < 0 && !hasSound) {
         Discard();
     } else if (result < 0 && blockBytes > 0) {
         TrimToWholeSamples(ToPath(GetPath()), headerBytes_, blockBytes);

@@ -52,7 +52,8 @@ void OutputSession::SetEncodeParams() {
     const FormatId format = parameters_.formatId;
     const bool isLevel = format == kFormatOgg || format == kFormatFlac;
     // Readers of a WMA file look for "WM/Year". FFmpeg's muxer puts the title and the author in the content
-    // description, and every key once more among the attributes, as it is given: "ARTIST" would be a second "Author".
+    // description, and every key once more among the attributes, as it is given; the finished file keeps only the
+    // first of the two.
     const bool wma = format == kFormatWma;
     CqFFFileEncode::Settings settings{
         .tags = {{wma ? L"AUTHOR" : L"ARTIST", parameters_.artist},

@@ -48,6 +48,7 @@ protected:
                                           {names->genre, "访谈"},
                                           {names->year, "2024"}}) {
             EXPECT_THAT(tags[name], testing::ElementsAre(value)) << name;
+            EXPECT_THAT(NamesHolding(tags, value), testing::ElementsAre(name)) << value;
         }
         if (tags.contains("ID3")) {
             EXPECT_THAT(tags["ID3"], testing::ElementsAre("2.3"));
@@ -127,10 +128,9 @@ TEST_F(TagRewrite, ReadsTheYearOfAWmaFileUnderAnySpellingAndWritesItAsOtherProgr
         options.tags.SetArtist(L"张三");
         options.tags.SetYear(media->metadata.GetYear());
         NativeTags tags = ReadWithMutagen(Convert(source, "edited.wma"));
-        EXPECT_THAT(tags["WM/Year"], testing::ElementsAre("1999"));
-        EXPECT_THAT(tags["Title"], testing::ElementsAre("标题"));
-        EXPECT_THAT(tags["Author"], testing::ElementsAre("张三"));
-        EXPECT_FALSE(tags.contains("WM/YEAR") || tags.contains("date"));
+        EXPECT_THAT(NamesHolding(tags, "1999"), testing::ElementsAre("WM/Year"));
+        EXPECT_THAT(NamesHolding(tags, "标题"), testing::ElementsAre("Title"));
+        EXPECT_THAT(NamesHolding(tags, "张三"), testing::ElementsAre("Author"));
     }
 }
 

@@ -116,6 +116,7 @@ protected:
         };
         for (const auto& [name, value] : expected) {
             EXPECT_THAT(tags[name], ElementsAre(value)) << name;
+            EXPECT_THAT(NamesHolding(tags, value), ElementsAre(name)) << value;
         }
         if (tags.contains("ID3")) {
             EXPECT_THAT(tags["ID3"], ElementsAre("2.3"));

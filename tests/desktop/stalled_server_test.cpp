@@ -191,6 +191,21 @@ TEST_F(StalledServer, AMicrophoneThatGoesAsTheServerStallsIsShownOnceItAnswers) 
     ExpectFinishedAndListed(0.5);
 }
 
+TEST_F(StalledServer, ATakeThatTheStallKeepsSilentIsAsLongAsItsClock) {
+    StartProgram();
+    Audio().SetFrozen(true);
+    StartRecording();
+    WaitForClock(5);
+    const int shown = Clock();
+    StopRecording();
+    ASSERT_TRUE(ListsNew(1));
+    Audio().SetFrozen(false);
+    const std::vector<std::filesystem::path> files = NewRecordings();
+    ASSERT_EQ(files.size(), 1U);
+    // The clock shows whole seconds.
+    EXPECT_THAT(Probe(files[0]).seconds, testing::AllOf(testing::Gt(shown - 0.3), testing::Lt(shown + 1.0)));
+}
+
 struct StalledServerExit : StalledServer, testing::WithParamInterface<bool> {};
 
 TEST_P(StalledServerExit, EndsInTimeWithEveryFileFinished) {

@@ -72,6 +72,7 @@ int CqAudioRecoder::Start(std::chrono::milliseconds patience) {
     device_->StartWithin(patience);
     deviceStarted_ = true;
     covered_ = Clock::now();
+    delivered_ = false;
     pump_ = std::thread(&CqAudioRecoder::Pump, this);
     running_ = true;
     return 0;
@@ -175,6 +176,7 @@ void CqAudioRecoder::Deliver(const CqAudioFrame& frame) {
         sink->OnProcessCapture(&frame);
     }
     covered_ += DurationOf(frame);
+    delivered_ = true;
 }
 
 void CqAudioRecoder::FillWithSilence(Clock::time_point until) {
@@ -183,7 +185,12 @@ void CqAudioRecoder::FillWithSilence(Clock::time_point until) {
     }
     const CqDevInfo opened = device_->GetOpenedDevInfo();
     if (opened.framesPerBuffer < 1) {
-        return; // Closed for a restart: the gap is filled once the format is known again.
+        // Closed for a restart: the gap is filled once the format is known again. A source that has given no sound
+        // yet is not waited for, and the other goes on alone, so its first sound belongs where the take is by then.
+        if (!delivered_) {
+            covered_ = until;
+        }
+        return;
     }
     const CqAudioFrame silence(opened.framesPerBuffer, opened.inputChannels, opened.sampleRate, source_);
     while (!stopping_ && covered_ + DurationOf(silence) <= until) {

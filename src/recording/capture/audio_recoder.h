@@ -88,6 +88,7 @@ private:
     std::unique_ptr<CqAudioDev> device_ = std::make_unique<CqAudioDev>();
     bool deviceStarted_ = false;
     Clock::time_point covered_; ///< The pump thread's: the moment up to which the sink has had sound.
+    bool delivered_ = false;    ///< The pump thread's: whether the sink has had any sound since the start.
     std::thread pump_;
 };
 

@@ -128,6 +128,7 @@ TEST_F(StalledServer, ATakeAskedForDuringTheStallRecordsOnceTheServerAnswers) {
 TEST_F(StalledServer, ATakeUnderWayKeepsItsSoundAndGoesOnAfterTheStall) {
     StartProgram();
     StartRecording();
+    const auto begin = std::chrono::steady_clock::now();
     WaitForClock(2);
     Audio().SetFrozen(true);
     Answers("the settings dialog", [&] {
@@ -140,9 +141,12 @@ TEST_F(StalledServer, ATakeUnderWayKeepsItsSoundAndGoesOnAfterTheStall) {
     Audio().SetFrozen(false);
     WaitForClock(Clock() + 2);
     StopRecording();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
     ASSERT_TRUE(ListsNew(1));
     ExpectFinishedAndListed(3);
     EXPECT_TRUE(Ui().Control(kMainWindow, "btn_start").enabled);
+    // This server sends the sound of the stall once it goes on; it is kept, and nothing stands in for it twice.
+    EXPECT_NEAR(Probe(NewRecordings().at(0)).seconds, elapsed.count(), 1.0);
 }
 
 TEST_F(StalledServer, TheSettingsDialogAndBothDeviceTestsAnswer) {

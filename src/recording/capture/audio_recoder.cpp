@@ -17,6 +17,10 @@ constexpr auto kIdleWait = 100ms;
 constexpr auto kMaxLag = 150ms;
 /// How often a device that gives no sound is tried again, besides whenever the devices change.
 constexpr auto kRetryInterval = 2s;
+/// A live device that gives no sound for this many idle waits may have lost it, as a server does that stalls.
+constexpr int kQuietWaits = 10;
+/// How long the sound that comes after such a gap is held, to learn whether it makes up for the gap.
+constexpr auto kJudgeTime = 500ms;
 
 std::chrono::nanoseconds DurationOf(const CqAudioFrame& frame) {
     return std::chrono::nanoseconds(1s) * frame.frames / std::max(frame.sampleRate, 1);
@@ -73,6 +77,9 @@ int CqAudioRecoder::Start(std::chrono::milliseconds patience) {
     deviceStarted_ = true;
     covered_ = Clock::now();
     delivered_ = false;
+    quietWaits_ = 0;
+    quietSince_.reset();
+    quietHeld_.clear();
     pump_ = std::thread(&CqAudioRecoder::Pump, this);
     running_ = true;
     return 0;
@@ -155,11 +162,16 @@ void CqAudioRecoder::Pump() {
         // Asked before the queue is emptied: a device that is no longer live has queued all that it had.
         const Clock::time_point now = Clock::now();
         const bool live = device_->GetLiveSince().has_value();
-        for (const Captured& captured : frames_.TakeAll()) {
-            FillWithSilence(captured.liveSince);
-            Deliver(captured.frame);
-            // Over hours the device's clock leaves ours by seconds, which must not turn up in the next gap.
-            covered_ = std::clamp(covered_, captured.arrival - kMaxLag, captured.arrival);
+        std::deque<Captured> captured = frames_.TakeAll();
+        quietWaits_ = live && captured.empty() ? quietWaits_ + 1 : 0;
+        if (quietWaits_ >= kQuietWaits && !quietSince_) {
+            quietSince_ = covered_;
+        }
+        if (quietSince_ && live) {
+            JudgeQuiet(std::move(captured), now);
+        } else {
+            EndQuiet(std::nullopt);
+            DeliverCaptured(captured);
         }
         if (!live) {
             FillWithSilence(now);
@@ -168,6 +180,47 @@ void CqAudioRecoder::Pump() {
                 CqAudioDevSrv::Instance().RetryDevices();
             }
         }
+    }
+}
+
+void CqAudioRecoder::DeliverCaptured(const std::deque<Captured>& captured) {
+    for (const Captured& each : captured) {
+        FillWithSilence(each.liveSince);
+        Deliver(each.frame);
+        // Over hours the device's clock leaves ours by seconds, which must not turn up in the next gap.
+        covered_ = std::clamp(covered_, each.arrival - kMaxLag, each.arrival);
+    }
+}
+
+/// Sound that comes after a long quiet of a live device is held for a moment. A server that was held up sends what it
+/// owes in a burst, and it fills the gap. A server that stalled has dropped the sound of the gap, which then becomes
+/// silence, so that the take keeps its time.
+void CqAudioRecoder::JudgeQuiet(std::deque<Captured> captured, Clock::time_point now) {
+    if (quietHeld_.empty() && !captured.empty()) {
+        quietEndedAt_ = now;
+    }
+    std::ranges::move(captured, std::back_inserter(quietHeld_));
+    if (!quietHeld_.empty() && now - quietEndedAt_ >= kJudgeTime) {
+        Clock::duration held{};
+        for (const Captured& each : quietHeld_) {
+            held += DurationOf(each.frame);
+        }
+        EndQuiet(now - *quietSince_ - held);
+    }
+}
+
+void CqAudioRecoder::EndQuiet(std::optional<Clock::duration> lost) {
+    if (!quietSince_) {
+        return;
+    }
+    if (lost && *lost > kMaxLag) {
+        FillWithSilence(*quietSince_ + *lost);
+    }
+    quietSince_.reset();
+    const bool held = !quietHeld_.empty();
+    DeliverCaptured(std::exchange(quietHeld_, {}));
+    if (held) {
+        covered_ = std::min(covered_, Clock::now());
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,7 +18,8 @@ namespace mivo {
 /// The capture pump of one source: it hands the sound of one device to one sink, on a thread of its own.
 ///
 /// The sink gets an unbroken timeline. While the device is live that is the device's sound and nothing else, however
-/// late it comes. The time for which it is not (missing, being opened, paused) is filled with silence.
+/// late it comes. The time for which it is not (missing, being opened, paused) is filled with silence, and so is sound
+/// that a live device never gives, as a server drops it that stalls.
 ///
 /// Starting and stopping never wait for the sound server, so the UI thread may do both: the device is opened, and
 /// closed, on the device service's worker.
@@ -73,6 +76,10 @@ private:
     };
 
     void Pump();
+    void DeliverCaptured(const std::deque<Captured>& captured);
+    void JudgeQuiet(std::deque<Captured> captured, Clock::time_point now);
+    /// Gives the sink the sound held since the quiet, after silence for as much as was lost.
+    void EndQuiet(std::optional<Clock::duration> lost);
     void Deliver(const CqAudioFrame& frame);
     void FillWithSilence(Clock::time_point until);
     /// Hands the device over to be closed, and takes a new one that is wanted the same way.
@@ -89,6 +96,11 @@ private:
     bool deviceStarted_ = false;
     Clock::time_point covered_; ///< The pump thread's: the moment up to which the sink has had sound.
     bool delivered_ = false;    ///< The pump thread's: whether the sink has had any sound since the start.
+    // The pump thread's, for a live device that has given no sound for a while.
+    int quietWaits_ = 0;
+    std::optional<Clock::time_point> quietSince_; ///< Where its sound stopped.
+    Clock::time_point quietEndedAt_;              ///< When sound came again.
+    std::deque<Captured> quietHeld_;              ///< What came since.
     std::thread pump_;
 };
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 #include "recording/devices/audio_dev_srv.h"
 #include "recording/output/output_recorder.h"
+#include "support/process.h"
 #include "support/sound_file.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
@@ -216,6 +220,45 @@ TEST_F(DeviceTrouble, WithoutAnyServerSilenceIsRecorded) {
     server_.Kill();
     Start(OUTPUT_DEVICE_BOTH);
     EXPECT_EQ(test::Peak(Finish()), 0);
+}
+
+TEST_F(DeviceTrouble, SoundThatNeverComesIsSilenceForItsTime) {
+    // A microphone that hears what a writer puts into its pipe, on time. While the writer stands still the server gets
+    // nothing for it, and nothing comes later: as from a server that stalls and drops the sound meanwhile.
+    constexpr char kPacedWriter[] = R"(
+import sys, time
+sound = open(sys.argv[1], 'rb').read()
+step = 48000 * 4 // 100
+at, due = 0, time.monotonic()
+with open(sys.argv[2], 'wb', buffering=0) as pipe:
+    while True:
+        pipe.write(sound[at:at + step])
+        at = (at + step) % len(sound)
+        due += 0.01
+        wait = due - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        elif wait < -0.05:
+            due = time.monotonic()
+)";
+    constexpr auto kStall = 2s;
+    const test::TempDir pipeFolder;
+    test::WriteFile(pipeFolder / "tone.raw", Tone(kVoiceTone).Bytes());
+    test::Pactl({"load-module", "module-pipe-source", "source_name=pipe", "file=" + (pipeFolder / "mic").string(),
+                 "format=s16le", "rate=48000", "channels=2"});
+    test::Process writer(
+        {"python3", "-c", kPacedWriter, (pipeFolder / "tone.raw").string(), (pipeFolder / "mic").string()});
+    server_.SetDefaultMicrophone("pipe");
+    Start(OUTPUT_DEVICE_MIC);
+    ASSERT_TRUE(ComesToHear(kVoiceTone));
+
+    writer.Signal(SIGSTOP);
+    std::this_thread::sleep_for(kStall);
+    writer.Signal(SIGCONT);
+    RecordMore();
+    const Sound take = Finish();
+    const double silence = take.Seconds() - test::ToneSeconds(take, kVoiceTone);
+    EXPECT_NEAR(silence, std::chrono::duration<double>(kStall).count(), 0.3);
 }
 
 class Freeze : public DeviceTrouble, public testing::WithParamInterface<OutputDeviceMode> {};

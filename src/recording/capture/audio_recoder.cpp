@@ -217,11 +217,7 @@ void CqAudioRecoder::EndQuiet(std::optional<Clock::duration> lost) {
         FillWithSilence(*quietSince_ + *lost);
     }
     quietSince_.reset();
-    const bool held = !quietHeld_.empty();
     DeliverCaptured(std::exchange(quietHeld_, {}));
-    if (held) {
-        covered_ = std::min(covered_, Clock::now());
-    }
 }
 
 void CqAudioRecoder::Deliver(const CqAudioFrame& frame) {

@@ -191,10 +191,14 @@ void OutputSession::GatherUntilStop() {
     commands_ = link_.commands.TakeAll();
 }
 
+double OutputSession::OwedAtStop(const Source& source) const {
+    return *stop_->seconds - source.seconds;
+}
+
 bool OutputSession::SourcesReachStop() const {
     const auto reaches = [this](int input) {
         const Source& source = sources_[input];
-        const double owed = *stop_->seconds - source.seconds;
+        const double owed = OwedAtStop(source);
         // Within a sample frame, which the trimming of the last frame may leave.
         return owed <= 0 || owed * source.format.sampleRate < 1.0;
     };
@@ -243,8 +247,8 @@ int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AV
     Source& source = sources_[input];
     int frames = frame.frames;
     if (stop_ && stop_->seconds) {
-        const double owed = *stop_->seconds - source.seconds;
-        frames = static_cast<int>(std::clamp<long long>(std::llround(owed * frame.sampleRate), 0, frame.frames));
+        frames = static_cast<int>(
+            std::clamp<long long>(std::llround(OwedAtStop(source) * frame.sampleRate), 0, frame.frames));
         if (frames == 0) {
             return 0;
         }

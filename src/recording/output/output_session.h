@@ -50,6 +50,8 @@ private:
         CqAudioFrame format;
         double seconds = 0.0; ///< Given to the chain so far.
     };
+    /// Of the take's length once a stop has fixed it, what the source has not given yet.
+    double OwedAtStop(const Source& source) const;
 
     CArgOutput parameters_;
     RecorderLink& link_;

@@ -15,8 +15,12 @@ void ITask::Unlock() {
 }
 
 bool ITask::RunOnCurrentThread() {
-    thread_ = os::ThreadSuspender::Current();
-    return Run();
+    // A pool names its worker before, and forgets it only after it has seen to a suspension that came too late. Run
+    // by anyone else, the task lets go of the thread when Run() returns, as the thread may end soon after.
+    os::ThreadSuspender* const before = thread_.exchange(os::ThreadSuspender::Current());
+    const bool result = Run();
+    thread_ = before;
+    return result;
 }
 
 void ITask::SuspendThread() {

@@ -53,7 +53,7 @@ public:
     /// Whether all the given bits are set.
     bool HasState(int bits) const { return (state_ & bits) == bits; }
 
-    /// Calls Run() on the calling thread, which from now on is the one that SuspendThread() stops, if it can be
+    /// Calls Run() on the calling thread, which until Run() returns is the one that SuspendThread() stops, if it can be
     /// stopped at all (it has an os::ThreadSuspender).
     bool RunOnCurrentThread();
     /// Nothing while no suspendable thread runs the task.

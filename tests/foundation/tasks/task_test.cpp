@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "support/wait.h"
@@ -42,6 +43,28 @@ struct CountingTask final : ITask {
     std::atomic<bool> holdLock = false;
     std::atomic<bool> released = false;
 };
+
+void RunSuspendable(ITask& task) {
+    const os::ThreadSuspender suspendable;
+    task.RunOnCurrentThread();
+}
+
+TEST(Task, LetsGoOfItsThreadWhenRunReturns) {
+    CountingTask done;
+    done.released = true;
+    std::thread(RunSuspendable, std::ref(done)).join();
+
+    // A thread started later may get the ended one's stack, and with it the place of its suspender.
+    CountingTask task;
+    std::thread thread(RunSuspendable, std::ref(task));
+    ASSERT_TRUE(task.Advances());
+    done.SuspendThread();
+    EXPECT_TRUE(task.Advances());
+    done.ResumeThread();
+
+    task.Cancel();
+    thread.join();
+}
 
 TEST(Task, ChangesItsStateBitByBit) {
     CountingTask task;

@@ -140,14 +140,25 @@ TEST_F(VideoConversion, AppliesEachFilter) {
     options.filter.overlayImageWidth = options.filter.overlayImageHeight = 20;
     EXPECT_EQ(ColorAt(DecodePictures(Convert(source, "out.mp4")).at(0), 64, 48), "green");
 
-    // A description that doesn't take the one picture of the chain is refused, rather than left out unseen.
+    // A description that doesn't take the one picture of the chain and give one back is left out, alone or beside
+    // other steps, and the steps after it still follow the chain.
     MCFilterGraphDesc stack;
     stack.AddNode({"a", "b"}, "hstack", {}, {"out"});
     ASSERT_EQ(stack.Finish({"a", "b"}, {"out"}, text), 0);
-    options.filter = {};
-    options.filter.extraFilters = stack;
-    EXPECT_EQ(TryConvert(source, "out.mp4"), AVERROR(EINVAL));
-    EXPECT_EQ(Log(), "无效参数MCImageConvertBase::ConfigureFilter");
+    MCFilterGraphDesc split;
+    split.AddNode({"a"}, "split", {}, {"b", "c"});
+    ASSERT_EQ(split.Finish({"a"}, {"b", "c"}, text), 0);
+    for (const MCFilterGraphDesc& unfit : {stack, split}) {
+        for (const auto& [rotation, expected] : {std::pair{0, "128x96 red blue"}, {180, "128x96 blue red"}}) {
+            options.filter = {};
+            options.filter.extraFilters = unfit;
+            options.filter.rotation = rotation;
+            options.filter.brightness = rotation == 0 ? 0.0 : 0.01;
+            const std::vector<Picture> pictures = DecodePictures(Convert(source, "out.mp4"));
+            ASSERT_EQ(pictures.size(), 10) << Log();
+            EXPECT_EQ(Corners(pictures.back()), expected) << unfit.text;
+        }
+    }
 }
 
 TEST_F(VideoConversion, FitsOrStretchesToAnotherSize) {

@@ -257,13 +257,16 @@ TEST_F(VideoConversion, CarriesOrBurnsInTextSubtitles) {
     }
     EXPECT_EQ(FramesWithText(Convert(source, "no-room.flv")), kSubtitleTimes);
 
-    // Reversed, the words would come at the times of the forward film, so they are neither carried nor burnt in.
+    // Reversed, each is shown where the pictures it went with now are. Burnt in, the words would come at the times
+    // of the forward film, so a file without room for them gets none.
     options.filter.reverse = true;
-    for (const std::string name : {"reversed.mkv", "reversed.flv"}) {
-        const Path reversed = Convert(source, name);
-        EXPECT_EQ(ProbeEntries(reversed, "stream=codec_type", "s"), "") << name;
-        EXPECT_EQ(FramesWithText(reversed), std::string(kSubtitleTimes.size(), '.')) << name;
+    for (const std::string name : {"reversed.mkv", "reversed.mp4"}) {
+        const std::string reversed = Ffmpeg("-i", {Convert(source, name), "-f", "srt", "-"});
+        const std::size_t bye = reversed.find("00:00:00,500 --> 00:00:01,000\nBYE");
+        const std::size_t hello = reversed.find("00:00:02,500 --> 00:00:03,000\nHELLO");
+        EXPECT_TRUE(bye != std::string::npos && hello != std::string::npos && bye < hello) << name << reversed;
     }
+    EXPECT_EQ(FramesWithText(Convert(source, "reversed.flv")), std::string(kSubtitleTimes.size(), '.'));
     options.filter.reverse = false;
 
     options.keepSubtitles = false;
@@ -280,6 +283,14 @@ TEST_F(VideoConversion, CarriesOrBurnsInBitmapSubtitles) {
     // These say when they end, where Blu-ray's are cleared by the next.
     const Path dvd = Convert(bluRay, "dvd.mkv");
     EXPECT_EQ(ProbeEntries(dvd, "packet=pts,duration:stream=codec_name", "s"), "1000,500\n3000,500\ndvd_subtitle");
+
+    // Reversed, each is shown where the pictures it went with now are. A DVD subtitle tells its end in steps of
+    // 1024/90000 s, so these end 11 ms early, and start as much later reversed.
+    options.filter.reverse = true;
+    for (const auto& [source, expected] : {std::pair{bluRay, "500,500\n2500,500"}, {dvd, "511,489\n2511,489"}}) {
+        EXPECT_EQ(ProbeEntries(Convert(source, "reversed.mkv"), "packet=pts,duration", "s"), expected) << source;
+    }
+    options.filter.reverse = false;
 
     options.burnInSubtitles = true;
     for (const Path& source : {bluRay, dvd}) {

@@ -46,6 +46,8 @@ int MCImageConvertBase::InitConvert(const AVCodecContext& decoder, const AVCodec
     outPixFmt_ = encoder.pix_fmt;
     outFrameRate_ = IsPositive(encoder.framerate) ? encoder.framerate : av_inv_q(encoder.time_base);
     outTimeBase_ = encoder.time_base;
+    // A new graph takes input again after the old one was drained; but not when the graph itself ended the video.
+    inputEnded_ = false;
     return ConfigureFilter();
 }
 

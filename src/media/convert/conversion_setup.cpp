@@ -223,7 +223,8 @@ AVCodecID Setup::ChooseSubtitleCodec(const MCDefaultCodecs& defaults) {
         !options_.filter.Crops()) {
         return codec;
     }
-    if (avcodec_find_decoder(stream->codecpar->codec_id) != nullptr) {
+    // Reversed, the pictures come with times to which the source's subtitles don't belong.
+    if (avcodec_find_decoder(stream->codecpar->codec_id) != nullptr && !options_.filter.reverse) {
         videoParam_.subtitlePath = machine_.sourcePath;
     }
     return AV_CODEC_ID_NONE;

@@ -36,6 +36,7 @@ public:
     /// Null until InitOutputFmt() succeeds.
     AVFormatContext* Context() const { return context_.get(); }
     const MCErrorInfo& GetError() const { return error_; }
+    void ClearError() { error_ = {}; }
 
 private:
     int NewStream(AVCodecParameters& parameters, AVRational& timeBase);

@@ -195,6 +195,38 @@ TEST_F(TagRewrite, RefusesAFileThatLacksItsLastFrame) {
     }
 }
 
+/// Whatever its length, and whether or not its header counts what follows.
+TEST_F(TagRewrite, NeverRefusesAWholeFile) {
+    const std::pair<std::string, std::string> kinds[] = {{"take.flac", ""},
+                                                         {"short-frames.flac", "-frame_size 576"},
+                                                         {"take.mp3", ""},
+                                                         {"bare.mp3", "-write_xing 0"},
+                                                         {"low.mp3", "-ar 8000 -ac 1"},
+                                                         {"index-last.m4a", ""},
+                                                         {"index-first.m4a", "-movflags faststart"}};
+    for (const auto& [name, ffmpegOptions] : kinds) {
+        for (const std::string seconds : {"0.02", "0.3", "1", "2.7"}) {
+            SCOPED_TRACE(name + " of " + seconds + " s");
+            const Path whole = Make(name, "-f lavfi -i anoisesrc=r=44100:seed=2:d=" + seconds + " " + ffmpegOptions);
+            EXPECT_EQ(TryConvert(whole, "out-" + name), 0) << Log();
+        }
+    }
+
+    // An encoder that was stopped never wrote the number of samples into the stream information. Such a file ends
+    // after a whole frame.
+    const Path flac = Make("stopped.flac", "-f lavfi -i anoisesrc=r=44100:seed=3:d=3");
+    std::string content = ReadFile(flac);
+    constexpr std::size_t kSampleCount = 4 + 4 + 13;
+    content[kSampleCount] = static_cast<char>(content[kSampleCount] & 0xF0);
+    std::fill_n(content.begin() + kSampleCount + 1, 4, '\0');
+    const std::string positions = ProbeEntries(flac, "packet=pos", "a:0");
+    const std::size_t lastFrame = std::stoull(positions.substr(positions.find_last_of('\n') + 1));
+    for (const std::size_t length : {content.size(), lastFrame}) {
+        WriteFile(dir / "stopped.flac", content.substr(0, length));
+        EXPECT_EQ(TryConvert(dir / "stopped.flac", "out.flac"), 0) << length << ": " << Log();
+    }
+}
+
 TEST_F(TagRewrite, TellsACutRf64FileFromAWholeOne) {
     const std::string whole = ReadFile(Make("whole.wav", "-f lavfi -i sine=d=0.2 -rf64 always"));
     WriteFile(dir / "cut.wav", whole.substr(0, whole.size() - 2));

@@ -140,14 +140,25 @@ TEST_F(VideoConversion, AppliesEachFilter) {
     options.filter.overlayImageWidth = options.filter.overlayImageHeight = 20;
     EXPECT_EQ(ColorAt(DecodePictures(Convert(source, "out.mp4")).at(0), 64, 48), "green");
 
-    // A description that doesn't take the one picture of the chain is refused, rather than left out unseen.
+    // A description that doesn't take the one picture of the chain and give one back is left out, alone or beside
+    // other steps, and the steps after it still follow the chain.
     MCFilterGraphDesc stack;
     stack.AddNode({"a", "b"}, "hstack", {}, {"out"});
     ASSERT_EQ(stack.Finish({"a", "b"}, {"out"}, text), 0);
-    options.filter = {};
-    options.filter.extraFilters = stack;
-    EXPECT_EQ(TryConvert(source, "out.mp4"), AVERROR(EINVAL));
-    EXPECT_EQ(Log(), "无效参数MCImageConvertBase::ConfigureFilter");
+    MCFilterGraphDesc split;
+    split.AddNode({"a"}, "split", {}, {"b", "c"});
+    ASSERT_EQ(split.Finish({"a"}, {"b", "c"}, text), 0);
+    for (const MCFilterGraphDesc& unfit : {stack, split}) {
+        for (const auto& [rotation, expected] : {std::pair{0, "128x96 red blue"}, {180, "128x96 blue red"}}) {
+            options.filter = {};
+            options.filter.extraFilters = unfit;
+            options.filter.rotation = rotation;
+            options.filter.brightness = rotation == 0 ? 0.0 : 0.01;
+            const std::vector<Picture> pictures = DecodePictures(Convert(source, "out.mp4"));
+            ASSERT_EQ(pictures.size(), 10) << Log();
+            EXPECT_EQ(Corners(pictures.back()), expected) << unfit.text;
+        }
+    }
 }
 
 TEST_F(VideoConversion, FitsOrStretchesToAnotherSize) {
@@ -246,13 +257,16 @@ TEST_F(VideoConversion, CarriesOrBurnsInTextSubtitles) {
     }
     EXPECT_EQ(FramesWithText(Convert(source, "no-room.flv")), kSubtitleTimes);
 
-    // Reversed, the words would come at the times of the forward film, so they are neither carried nor burnt in.
+    // Reversed, each is shown where the pictures it went with now are. Burnt in, the words would come at the times
+    // of the forward film, so a file without room for them gets none.
     options.filter.reverse = true;
-    for (const std::string name : {"reversed.mkv", "reversed.flv"}) {
-        const Path reversed = Convert(source, name);
-        EXPECT_EQ(ProbeEntries(reversed, "stream=codec_type", "s"), "") << name;
-        EXPECT_EQ(FramesWithText(reversed), std::string(kSubtitleTimes.size(), '.')) << name;
+    for (const std::string name : {"reversed.mkv", "reversed.mp4"}) {
+        const std::string reversed = Ffmpeg("-i", {Convert(source, name), "-f", "srt", "-"});
+        const std::size_t bye = reversed.find("00:00:00,500 --> 00:00:01,000\nBYE");
+        const std::size_t hello = reversed.find("00:00:02,500 --> 00:00:03,000\nHELLO");
+        EXPECT_TRUE(bye != std::string::npos && hello != std::string::npos && bye < hello) << name << reversed;
     }
+    EXPECT_EQ(FramesWithText(Convert(source, "reversed.flv")), std::string(kSubtitleTimes.size(), '.'));
     options.filter.reverse = false;
 
     options.keepSubtitles = false;
@@ -269,6 +283,14 @@ TEST_F(VideoConversion, CarriesOrBurnsInBitmapSubtitles) {
     // These say when they end, where Blu-ray's are cleared by the next.
     const Path dvd = Convert(bluRay, "dvd.mkv");
     EXPECT_EQ(ProbeEntries(dvd, "packet=pts,duration:stream=codec_name", "s"), "1000,500\n3000,500\ndvd_subtitle");
+
+    // Reversed, each is shown where the pictures it went with now are. A DVD subtitle tells its end in steps of
+    // 1024/90000 s, so these end 11 ms early, and start as much later reversed.
+    options.filter.reverse = true;
+    for (const auto& [source, expected] : {std::pair{bluRay, "500,500\n2500,500"}, {dvd, "511,489\n2511,489"}}) {
+        EXPECT_EQ(ProbeEntries(Convert(source, "reversed.mkv"), "packet=pts,duration", "s"), expected) << source;
+    }
+    options.filter.reverse = false;
 
     options.burnInSubtitles = true;
     for (const Path& source : {bluRay, dvd}) {

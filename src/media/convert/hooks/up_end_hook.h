@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "media/convert/hooks/frame_list.h"
 #include "media/convert/hooks/reporting_hook.h"
@@ -10,7 +11,8 @@
 namespace mivo {
 
 /// Makes the machine convert the source backwards. From the end of the source on it decodes a window of a few seconds,
-/// holds its frames, and hands them to the converters last first; then the window before that.
+/// holds its frames, and hands them to the converters last first; then the window before that. A subtitle goes with
+/// the window in which it ends.
 class UpEndHook final : public ReportingHook {
 public:
     using ReportingHook::ReportingHook;
@@ -26,6 +28,13 @@ private:
         /// The time of the first frame after the seek.
         std::optional<std::int64_t> first;
         bool done = false;
+        /// Of the frames' times.
+        AVRational timeBase{1, AV_TIME_BASE};
+        /// Where the latest frame ever held ends. Handed on, that instant becomes the start.
+        std::int64_t end = INT64_MIN;
+
+        bool Carries() const { return end != INT64_MIN; }
+        std::int64_t Microseconds(std::int64_t time) const { return av_rescale_q(time, timeBase, kMicroseconds); }
     };
 
     void Steer(StateMachine& machine) override;
@@ -34,9 +43,17 @@ private:
     bool FitAudio(Track& track, AVFrame& frame, AVRational sourceTimeBase) const;
     void DrainDecoders(StateMachine& machine);
     void HandOn(StateMachine& machine);
+    int ReadSubtitles(StateMachine& machine);
+    bool HandOnSubtitle(StateMachine& machine);
+    void EndWindow(StateMachine& machine);
+    void RestartImageConverter(StateMachine& machine);
 
     /// By kind: video, then audio.
     std::array<Track, 2> tracks_;
+    /// The subtitles of the source that are still to come, latest end last. Times in microseconds.
+    std::vector<Subtitle> subtitles_;
+    /// The image converter gives up what it holds before it starts again for the next window.
+    bool drainingImages_ = false;
     /// Where the current window was sought, in microseconds.
     std::optional<std::int64_t> seekTime_;
     bool windowAtStart_ = false;

@@ -58,7 +58,7 @@ int Write(MCMuxerBase& muxer, MCStreamPath& path, AVPacket& packet) {
 }
 
 /// The record that explains the failure: the first that holds one, in the order demuxer, decoders, the machine's
-/// own (which the set-up and the muxing state fill), encoders, converters, muxer.
+/// own (which the set-up and the muxing state fill), encoders, muxer, image converter, audio converter.
 const MCErrorInfo* ErrorToReport(const StateMachine& machine) {
     const auto hasMessage = [](const MCErrorInfo& record) { return !record.message.empty(); };
     const auto first = [&](auto component) -> const MCErrorInfo* {
@@ -70,11 +70,12 @@ const MCErrorInfo* ErrorToReport(const StateMachine& machine) {
         return nullptr;
     };
     const MCErrorInfo* const candidates[] = {
-        hasMessage(machine.demuxer.GetError()) ? &machine.demuxer.GetError() : nullptr, first(&MCStreamPath::decoder),
-        machine.error.code != 0 ? &machine.error : nullptr, first(&MCStreamPath::encoder),
-        first(&MCStreamPath::converter),
-        // Last: it may still hold the failure of a copied packet that was passed over, which explains nothing.
-        hasMessage(machine.muxer.GetError()) ? &machine.muxer.GetError() : nullptr};
+        hasMessage(machine.demuxer.GetError()) ? &machine.demuxer.GetError() : nullptr,
+        first(&MCStreamPath::decoder),
+        machine.error.code != 0 ? &machine.error : nullptr,
+        first(&MCStreamPath::encoder),
+        hasMessage(machine.muxer.GetError()) ? &machine.muxer.GetError() : nullptr,
+        first(&MCStreamPath::converter)};
     const auto found = std::ranges::find_if(candidates, [](const MCErrorInfo* record) { return record != nullptr; });
     return found != std::end(candidates) ? *found : nullptr;
 }
@@ -133,6 +134,10 @@ int StateMux::StateHandle(StateMachine& machine) {
     const bool passOver = path.copied && !machine.options.stopOnCopyWriteError && result != AVERROR(ENOSPC);
     if (result < 0 && !passOver) {
         return GoTo(State::Error, machine.error.SetError(result, "StateMux::StateHandle"));
+    }
+    if (result < 0) {
+        // A packet that is passed over explains no later failure.
+        machine.muxer.ClearError();
     }
     return GoTo(path.copied ? State::DeMux : State::EnCode);
 }

@@ -46,6 +46,8 @@ int MCImageConvertBase::InitConvert(const AVCodecContext& decoder, const AVCodec
     outPixFmt_ = encoder.pix_fmt;
     outFrameRate_ = IsPositive(encoder.framerate) ? encoder.framerate : av_inv_q(encoder.time_base);
     outTimeBase_ = encoder.time_base;
+    // A new graph takes input again after the old one was drained; but not when the graph itself ended the video.
+    inputEnded_ = false;
     return ConfigureFilter();
 }
 
@@ -171,13 +173,12 @@ int MCImageConvertBase::AddSteps() {
         return result;
     }
     AddAdjustments();
-    if (!param_.extraFilters.text.empty() && !filter_->AddDescription(param_.extraFilters)) {
-        return AVERROR(EINVAL);
-    }
+    // A description that doesn't take the one picture of the chain and give one back is left out.
+    const bool extraFilters = filter_->AddDescription(param_.extraFilters);
     if (const int result = param_.overlayEnabled ? AddOverlay() : 0; result < 0) {
         return result;
     }
-    AddScaling();
+    AddScaling(extraFilters);
     if (param_.usePalette) {
         filter_->AddPalette(param_.paletteImagePath);
     }
@@ -230,10 +231,9 @@ int MCImageConvertBase::AddOverlay() {
     return 0;
 }
 
-void MCImageConvertBase::AddScaling() {
+void MCImageConvertBase::AddScaling(bool sizeUnknown) {
     const bool square = in_.aspectNum == 0 || in_.aspectNum == in_.aspectDen;
-    // A filter of the caller's may have changed the size unseen.
-    if (filter_->Size() == outSize_ && square && param_.extraFilters.text.empty()) {
+    if (filter_->Size() == outSize_ && square && !sizeUnknown) {
         return;
     }
     const AVRational display = DisplayAspect(filter_->Size(), in_.Aspect());

@@ -43,7 +43,8 @@ private:
     void AddAdjustments();
     int AddSubtitles(const std::string& path);
     int AddOverlay();
-    void AddScaling();
+    /// `sizeUnknown`: a filter of the caller's may have changed the size unseen.
+    void AddScaling(bool sizeUnknown);
 
     int NextFrame(AVFrame& frame);
     std::int64_t SlotOf(const AVFrame& frame) const;

@@ -118,7 +118,11 @@ void MCVideoFilterPlus::AddPalette(const std::string& imagePath) {
 }
 
 bool MCVideoFilterPlus::AddDescription(const MCFilterGraphDesc& other) {
-    return desc_.Append({std::exchange(currentLabel_, kExtraOutputLabel)}, other, {kExtraOutputLabel});
+    if (!desc_.Append({currentLabel_}, other, {kExtraOutputLabel})) {
+        return false;
+    }
+    currentLabel_ = kExtraOutputLabel;
+    return true;
 }
 
 AVFilterGraph* MCVideoFilterPlus::Build() {

@@ -25,7 +25,8 @@ public:
     void AddPad(int width, int height, int x, int y);
     /// Maps the pictures to the palette in that image; with an empty path, each to a palette of its own.
     void AddPalette(const std::string& imagePath);
-    /// False unless the description has one open input and one open output.
+    /// Inserts a finished description at the end of the chain. False, and the chain is left as it was, unless it has
+    /// one open input and one open output.
     bool AddDescription(const MCFilterGraphDesc& other);
 
     /// The configured graph, or null.

@@ -131,6 +131,18 @@ TEST(NotificationClient, NoCallFollowsRemovalOnAnotherThread) {
     NotifyNow(); // A call now would set the promise twice, which throws.
 }
 
+TEST(NotificationClient, AListenerRemovedByAnEarlierOneIsNotCalledForTheSameNotice) {
+    CMMNotificationClient& client = GetMMNotificationClient();
+    int laterCalls = 0;
+    Callback later([&] { ++laterCalls; });
+    Callback remover([&] { client.RemoveListener(&later); });
+    client.AddListener(&remover);
+    client.AddListener(&later);
+    NotifyNow();
+    client.RemoveListener(&remover);
+    EXPECT_EQ(laterCalls, 0);
+}
+
 TEST(DefaultEndpoints, AreReadAndSet) {
     EXPECT_EQ(GetDefaultAudioEndpointId(DataFlow::Render), L"");
     EXPECT_EQ(GetDefaultMixFormat(DataFlow::Render).sampleRate, 0);

@@ -24,6 +24,7 @@ bool AgreesToUpdate() {
     const int answer = SOUI::SDlgTipChina(Translate(L"提示"), Translate(L"更新"), forced ? L"" : Translate(L"取消"))
                            .AddLine(Translate(L"检测到新版本，是否关闭软件并更新？"))
                            .DoModalAuto();
+    // A forced update offers no cancel, and closing its prompt doesn't refuse it either.
     return answer == IDOK || forced;
 }
 

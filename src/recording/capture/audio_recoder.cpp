@@ -156,7 +156,9 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
 }
 
 void CqAudioRecoder::Pump() {
-    os::NameThisThread(source_ == AUDIO_SOURCE_MIC ? os::ThreadName("capture mic") : os::ThreadName("capture system"));
+    // By what it captures: a level meter of system sound delivers as the microphone, its sink's only source.
+    const bool system = device_->GetDevInfo().kind == DEV_KIND_LOOPBACK;
+    os::NameThisThread(system ? os::ThreadName("capture system") : os::ThreadName("capture mic"));
     Clock::time_point nextRetry = Clock::now() + kRetryInterval;
     for (wakeUp_.WaitFor(kIdleWait); !stopping_; wakeUp_.WaitFor(kIdleWait)) {
         // Asked before the queue is emptied: a device that is no longer live has queued all that it had.

@@ -1,8 +1,10 @@
 #include "foundation/tasks/task_thread_pool.h"
 
 #include <gmock/gmock.h>
+#include <pthread.h>
 
 #include <functional>
+#include <mutex>
 
 #include "platform/messages/messages.h"
 #include "support/wait.h"
@@ -261,6 +263,23 @@ TEST_F(TaskThreadPool, TheLastWorkerTellsTheOwner) {
     ASSERT_TRUE(Drains());
     DispatchMessages();
     EXPECT_THAT(received, ElementsAre(1956, 1957));
+}
+
+TEST(TaskThreadPoolName, EveryWorkerBearsThePoolsName) {
+    CTaskThreadPool pool(2, "tag rewrite");
+    std::mutex mutex;
+    std::vector<std::string> names;
+    const auto work = [&] {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        const std::lock_guard lock(mutex);
+        names.emplace_back(name);
+    };
+    for (const wchar_t* task : {L"a", L"b", L"c"}) {
+        pool.PostTask(task, std::make_shared<Task>(work));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return pool.GetTaskCount() == 0 && !pool.IsBusy(true); }));
+    EXPECT_THAT(names, ElementsAre("tag rewrite", "tag rewrite", "tag rewrite"));
 }
 
 TEST(KVVector, KeysFollowTheirValuesThroughARemoval) {

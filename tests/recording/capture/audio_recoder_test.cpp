@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <set>
+
 #include "support/sound_server.h"
+#include "support/temp_dir.h"
 
 namespace mivo {
 namespace {
@@ -132,6 +136,28 @@ TEST_F(CapturePump, StopDoesNotWaitForAServerThatHangs) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s) << "the server's library gives up after 30 s";
     server_.SetFrozen(false);
     EXPECT_TRUE(WaitUntil([&] { return server_.CountCaptureStreams() == 0; }));
+}
+
+TEST_F(CapturePump, ItsThreadIsNamedForWhatItCaptures) {
+    const auto threadNames = [] {
+        std::multiset<std::string> names;
+        for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+            const std::string name = test::ReadFile(thread.path() / "comm");
+            names.insert(name.substr(0, name.find('\n')));
+        }
+        return names;
+    };
+    // The sink takes both as system sound: the name comes from the device.
+    const std::pair<CqDevKind, std::wstring> cases[] = {{DEV_KIND_INPUT, kDefaultCaptureKey},
+                                                        {DEV_KIND_LOOPBACK, kDefaultLoopbackKey}};
+    for (const auto& [kind, key] : cases) {
+        Start(kind, key);
+        ASSERT_TRUE(HearsMore(0.1));
+        const std::multiset<std::string> names = threadNames();
+        EXPECT_EQ(names.count("capture mic"), kind == DEV_KIND_INPUT ? 1U : 0U);
+        EXPECT_EQ(names.count("capture system"), kind == DEV_KIND_LOOPBACK ? 1U : 0U);
+        pump_.Stop();
+    }
 }
 
 TEST(BoundedQueue, KeepsOrderAndDropsTheWholeBacklogWhenFull) {

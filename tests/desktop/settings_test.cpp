@@ -99,6 +99,26 @@ TEST_F(SettingsDialog, NoFieldThatTakesTypingHasTheKeyboardAtFirst) {
     EXPECT_TRUE(WaitUntil([&] { return Control("edit_path").focused; }));
 }
 
+TEST_F(SettingsDialog, ATabLooksHoveredOnlyWhileThePointerIsOverIt) {
+    Start();
+    Open(kGeneralPage);
+    const Rect tab = Control(kHotKeyPage).rect;
+    const Rect idleTab = Control(kEffectsPage).rect;
+    const Rect dialog = Ui().Window(kSettings).rect;
+    // The same place in each tab, clear of its icon and its title.
+    const auto looksHovered = [&] {
+        return Desktop().Pixel({tab.x + 19, tab.y + 8}) != Desktop().Pixel({idleTab.x + 19, idleTab.y + 8});
+    };
+    const Point onThePage{tab.x + tab.width + 150, tab.Centre().y};
+    const Point offTheDialog{dialog.x - 40, tab.Centre().y};
+    for (const Point away : {onThePage, offTheDialog}) {
+        Desktop().MoveMouse(tab.Centre());
+        ASSERT_TRUE(WaitUntil(looksHovered));
+        Desktop().MoveMouse(away);
+        EXPECT_TRUE(WaitUntil([&] { return !looksHovered(); })) << away.x;
+    }
+}
+
 TEST_F(SettingsDialog, AFolderThatCannotBeMadeAndAnImpossibleLengthAreCaught) {
     WriteSettings("config-output.ini", "OUTPUT", {{"output_dir", "/dev/null/x"}, {"output_split_time", "7000000000"}});
     Start();

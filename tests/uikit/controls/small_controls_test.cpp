@@ -57,18 +57,24 @@ TEST_F(SmallControls, StarsFollowThePointerAndTheKeys) {
 }
 
 TEST_F(SmallControls, TheSliderFillsFromTheMiddle) {
-    auto& slider = Show<SSliderBarEx>(R"(<sliderbarEx size="414,20"/>)");
-    // Just either side of the middle of the track.
-    const auto filled = [&] {
-        return std::pair(ColorAt(slider, {204, 10}) == kAccent, ColorAt(slider, {210, 10}) == kAccent);
-    };
-    EXPECT_EQ(filled(), std::pair(false, false));
-    screen_.Drag(At(slider, {207, 10}), At(slider, {307, 10}));
-    AWAIT(slider.GetValue(), 50);
-    EXPECT_EQ(filled(), std::pair(false, true));
-    screen_.Key("Home");
-    AWAIT(slider.GetValue(), -100);
-    EXPECT_EQ(filled(), std::pair(true, false));
+    // The rail of the first ends half a thumb before the ends of the track; the pitch dialog's fills the track.
+    Show<SWindow>(
+        R"(<sliderbarEx name="inset" size="414,20"/><sliderbarEx name="whole" size="414,20" thumbInRail="1"/>)");
+    for (const char* name : {"inset", "whole"}) {
+        SCOPED_TRACE(name);
+        auto& slider = Find<SSliderBarEx>(name);
+        // Just either side of the middle of the track.
+        const auto filled = [&] {
+            return std::pair(ColorAt(slider, {204, 10}) == kAccent, ColorAt(slider, {210, 10}) == kAccent);
+        };
+        EXPECT_EQ(filled(), std::pair(false, false));
+        screen_.Drag(At(slider, {207, 10}), At(slider, {307, 10}));
+        AWAIT(slider.GetValue(), 50);
+        EXPECT_EQ(filled(), std::pair(false, true));
+        screen_.Key("Home");
+        AWAIT(slider.GetValue(), -100);
+        EXPECT_EQ(filled(), std::pair(true, false));
+    }
 }
 
 TEST_F(SmallControls, AMissingIconIsReportedAndTheOldOneStays) {

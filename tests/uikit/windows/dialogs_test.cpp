@@ -85,6 +85,38 @@ TEST_F(DialogTest, AWindowThatIsNoOwnerStaysUsableBesideADialog) {
     EXPECT_EQ(code, IDOK);
 }
 
+TEST_F(DialogTest, TheOwnerGetsTheKeyboardBackOnlyIfItHadIt) {
+    SDlgBaseWnd other("LAYOUT:test");
+    other.Create(kDesktopWindow, {1100, 100, 200, 100});
+    rig_.Show(other);
+    const auto active = [&](const SDlgBaseWnd& window) { return screen_.ActiveWindow() == window.GetRoot()->winId(); };
+    for (SDlgBaseWnd* const user : {&main_, &other}) {
+        SCOPED_TRACE(user == &main_ ? "owner" : "other");
+        // The user works in this window when the dialog comes. A window that is not the owner stays usable, so the
+        // user can go back to it before the dialog ends.
+        user->SetForegroundWindow();
+        rig_.WaitUntilActive(*user);
+        SMyDlgTipChina dialog;
+        EXPECT_EQ(Run(dialog,
+                      [&] {
+                          if (user == &other) {
+                              rig_.Click(*other.FindChildByName("button"));
+                              rig_.WaitUntilActive(other);
+                          }
+                          dialog.EndDialog(IDOK);
+                      }),
+                  IDOK);
+
+        // The window manager moves a window only after it has done what the run asked of it.
+        const auto top = [&] { return screen_.WindowRect(other.GetRoot()->winId()).value_or(test::Rect()).y; };
+        const int moved = top() + 10;
+        other.MoveWindow(other.GetWindowRect().topLeft() + QPoint(0, 10));
+        EXPECT_TRUE(rig_.PumpUntil([&] { return top() == moved; }));
+        EXPECT_TRUE(rig_.PumpUntil([&] { return active(*user); }));
+        EXPECT_FALSE(active(user == &main_ ? other : main_));
+    }
+}
+
 TEST_F(DialogTest, NestedDialogsCloseFromTheStack) {
     SMyDlgTipChina outer;
     SDlgTipChina inner;

@@ -306,10 +306,57 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepForTwoHours) {
         return static_cast<double>(sample - mono.samples.begin()) / kRate;
     };
     EXPECT_NEAR(turn(0), 5, 0.2);
-    EXPECT_NEAR(turn(1), turn(0), 0.05);
+    EXPECT_NEAR(turn(1), turn(0), 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, SessionWithDrift, testing::Values(200e-6, -200e-6));
+
+/// How the microphone's sound is delivered behind the system sound's: seconds of sound, and the lag during them.
+struct Delivery {
+    const char* name;
+    std::vector<std::pair<double, double>> stretches;
+};
+
+class SessionOnOneClock : public Session, public testing::WithParamInterface<Delivery> {};
+
+TEST_P(SessionOnOneClock, AChangeOfLatencyMovesNeitherSource) {
+    constexpr int kRate = 8000;
+    const auto second = [](int channel, std::int16_t value) { return InChannel(channel, value, kRate); };
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = kRate;
+    MemoryRecording recording(parameters);
+    double seconds = 0;
+    for (const auto& [length, lag] : GetParam().stretches) {
+        recording.FeedBoth(second(0, 8000), second(1, 8000), length, 0, lag);
+        seconds += length;
+    }
+    recording.FeedBoth(second(0, -8000), second(1, -8000), 2, 0, GetParam().stretches.back().second);
+    ASSERT_EQ(recording.Stop(), L"");
+
+    const Sound take = Decode(LastFile());
+    const auto turn = [&](int channel) {
+        const Sound mono = take.Channel(channel);
+        const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
+        return static_cast<double>(sample - mono.samples.begin()) / kRate;
+    };
+    EXPECT_NEAR(turn(0), seconds, 0.05);
+    EXPECT_NEAR(turn(1), turn(0), 0.001);
+}
+
+std::vector<std::pair<double, double>> MetersComingAndGoing() {
+    // The microphone's stream comes 60 ms after the monitor's, and 10 ms after while a meter is open on it.
+    std::vector<std::pair<double, double>> stretches{{20, 0.06}};
+    for (int meter = 0; meter < 10; ++meter) {
+        stretches.insert(stretches.end(), {{4, 0.01}, {3, 0.06}});
+    }
+    return stretches;
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, SessionOnOneClock,
+                         testing::Values(Delivery{"lasting", {{20, 0}, {60, 0.3}}},
+                                         Delivery{"meters", MetersComingAndGoing()},
+                                         Delivery{"stall", {{20, 0}, {2, 2}, {40, 0}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SessionInFormat : public Session, public testing::WithParamInterface<FormatId> {};
 

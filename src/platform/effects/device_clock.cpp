@@ -41,7 +41,8 @@ std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
     // The floor at each second: the earliest arrival of the seconds that lead up to it.
     std::vector<Earliest> floors;
     for (std::size_t end = 1; end <= seconds_.size(); ++end) {
-        const auto begin = seconds_.begin() + static_cast<std::ptrdiff_t>(end > kFloorSeconds ? end - kFloorSeconds : 0);
+        const auto begin =
+            seconds_.begin() + static_cast<std::ptrdiff_t>(end > kFloorSeconds ? end - kFloorSeconds : 0);
         floors.push_back(*std::ranges::min_element(begin, seconds_.begin() + static_cast<std::ptrdiff_t>(end), {},
                                                    &Earliest::lateness));
     }
@@ -60,7 +61,8 @@ std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
         return std::nullopt;
     }
     const auto quantile = [&](double q) {
-        const auto at = slopes.begin() + static_cast<std::ptrdiff_t>(std::lround(q * static_cast<double>(slopes.size() - 1)));
+        const auto at =
+            slopes.begin() + static_cast<std::ptrdiff_t>(std::lround(q * static_cast<double>(slopes.size() - 1)));
         std::ranges::nth_element(slopes, at);
         return *at;
     };

@@ -142,8 +142,9 @@ void Mixer::KeepStep(std::size_t mixedValues) {
     periodValues_ = 0;
     const double ratio = RateRatio();
     const double behind = (ratio - 1) * (pins_[1].inSeconds - line_->inSeconds) - (Lengthened() - line_->lengthened);
-    const double correction =
-        std::abs(behind) < kDeadBandSeconds ? 0.0 : std::clamp(behind / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
+    const double correction = std::abs(behind) < kDeadBandSeconds
+                                  ? 0.0
+                                  : std::clamp(behind / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
     const int distance = kStretchSeconds * format_.rate;
     pins_[1].converter.Stretch(static_cast<int>(std::lround((ratio - 1 + correction) * distance)), distance);
 }

@@ -30,8 +30,8 @@ std::map<int, Beginning> FindBeginnings(const Commands& commands) {
         }
         const CqAudioFrame& frame = *capture->frame;
         Beginning& beginning = bySource.try_emplace(capture->source, Beginning{&frame}).first->second;
-        const double before = std::exchange(beginning.seconds,
-                                            beginning.seconds + static_cast<double>(frame.frames) / frame.sampleRate);
+        const double before =
+            std::exchange(beginning.seconds, beginning.seconds + static_cast<double>(frame.frames) / frame.sampleRate);
         const auto since = [](std::chrono::steady_clock::time_point time) {
             return Seconds(time.time_since_epoch()).count();
         };

@@ -190,4 +190,16 @@ std::vector<double> ToneDelays(const Sound& sound, double hertz, double step) {
     return delays;
 }
 
+double ToneWander(const Sound& sound, double fixed, double moving, double from) {
+    constexpr double kStep = 0.1;
+    const std::vector<double> still = ToneDelays(sound, fixed, kStep);
+    const std::vector<double> wandering = ToneDelays(sound, moving, kStep);
+    const auto start = static_cast<std::size_t>(std::lround(from / kStep));
+    double wander = 0;
+    for (std::size_t window = start; window < std::min(still.size(), wandering.size()); ++window) {
+        wander = std::max(wander, std::abs(wandering[window] - wandering[start] - still[window] + still[start]));
+    }
+    return wander;
+}
+
 } // namespace mivo::test

@@ -364,16 +364,7 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
 
     const Sound sound = Decode(take.File());
     ASSERT_GT(sound.Seconds(), 35);
-    constexpr double kStep = 0.1;
-    const std::vector<double> mic = ToneDelays(sound, kMicHertz, kStep);
-    const std::vector<double> speaker = ToneDelays(sound, kSpeakerHertz, kStep);
-    // Once both have begun.
-    const auto lined = static_cast<std::size_t>(1 / kStep);
-    double wander = 0;
-    for (std::size_t window = lined; window < std::min(mic.size(), speaker.size()); ++window) {
-        wander = std::max(wander, std::abs(mic[window] - mic[lined] - speaker[window] + speaker[lined]));
-    }
-    EXPECT_LT(wander, 0.001);
+    EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 /// How much sound the estimate looks back on.
 constexpr std::size_t kWindowSeconds = 600;
 /// It looks back at least this far before it says anything.
-constexpr std::size_t kLeastSeconds = 20;
+constexpr std::size_t kLeastSeconds = 30;
 /// The earliest arrival within this many seconds is taken as the floor of the latency then. A level meter that comes
 /// and goes within it changes nothing.
 constexpr std::size_t kFloorSeconds = 10;
@@ -38,11 +38,11 @@ std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
     if (seconds_.size() < kLeastSeconds) {
         return std::nullopt;
     }
-    // The floor at each second: the earliest arrival of the seconds that lead up to it.
+    // The floor at each second: the earliest arrival of the seconds that lead up to it. The first arrivals of a stream
+    // are seldom early ones, so a floor needs all of its seconds.
     std::vector<Earliest> floors;
-    for (std::size_t end = 1; end <= seconds_.size(); ++end) {
-        const auto begin =
-            seconds_.begin() + static_cast<std::ptrdiff_t>(end > kFloorSeconds ? end - kFloorSeconds : 0);
+    for (std::size_t end = kFloorSeconds; end <= seconds_.size(); ++end) {
+        const auto begin = seconds_.begin() + static_cast<std::ptrdiff_t>(end - kFloorSeconds);
         floors.push_back(*std::ranges::min_element(begin, seconds_.begin() + static_cast<std::ptrdiff_t>(end), {},
                                                    &Earliest::lateness));
     }

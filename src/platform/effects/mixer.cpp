@@ -15,6 +15,8 @@ constexpr double kMaxWaitingSeconds = 30.0;
 
 /// Clocks whose rates seem closer than this are taken to be one: devices that differ, differ by more.
 constexpr double kSameClock = 60e-6;
+/// For how many periods in a row they must seem to differ.
+constexpr int kDifferingPeriods = 10;
 /// What is left between where pin 1 is and where its clock puts it is made up this slowly, as far as it exceeds the
 /// dead band, which is more than the rounding of a resampler.
 constexpr double kCatchUpSeconds = 30.0;
@@ -124,11 +126,15 @@ double Mixer::RateRatio() {
     const std::optional<DeviceClock::Rate> stretched = pins_[1].clock.Estimate();
     if (!clock || !stretched) {
         following_ = false;
+        differingPeriods_ = 0;
         return 1.0;
     }
     const double difference = (1 + stretched->slope) / (1 + clock->slope) - 1;
     const double doubt = clock->spread + stretched->spread;
-    following_ = std::abs(difference) > (following_ ? kSameClock / 2 : std::max(kSameClock, doubt));
+    // Clocks are taken to differ once they have seemed to for a while, by more than the slopes' own spread.
+    const bool differ = std::abs(difference) > std::max(kSameClock, 2 * doubt);
+    differingPeriods_ = differ ? differingPeriods_ + 1 : 0;
+    following_ = following_ ? std::abs(difference) > kSameClock / 2 : differingPeriods_ >= kDifferingPeriods;
     return following_ ? 1 + difference : 1.0;
 }
 

@@ -74,6 +74,7 @@ private:
     std::array<Pin, kPins> pins_;
     std::optional<Line> line_;
     bool following_ = false; ///< Whether the clocks are known to differ.
+    int differingPeriods_ = 0;
     std::size_t periodValues_ = 0;
 };
 

@@ -46,9 +46,9 @@ std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
         floors.push_back(*std::ranges::min_element(begin, seconds_.begin() + static_cast<std::ptrdiff_t>(end), {},
                                                    &Earliest::lateness));
     }
-    // Slopes between floors a third of the window apart: long enough to be exact, and many enough that a few steps of
-    // the latency don't move their median.
-    const std::size_t distance = floors.size() / 3;
+    // Slopes between floors a sixth of the window apart: far enough to be exact, and near enough that fewer than half
+    // of them straddle a lasting step of the latency, which then doesn't move their median.
+    const std::size_t distance = std::max<std::size_t>(floors.size() / 6, 5);
     std::vector<double> slopes;
     for (std::size_t later = distance; later < floors.size(); ++later) {
         const Earliest& a = floors[later - distance];

@@ -353,10 +353,10 @@ TEST_P(SessionOnOneClock, AChangeOfLatencyMovesNeitherSource) {
 }
 
 std::vector<std::pair<double, double>> MetersComingAndGoing() {
-    // The microphone's stream comes 60 ms after the monitor's, and 10 ms after while a meter is open on it.
-    std::vector<std::pair<double, double>> stretches{{20, 0.06}};
+    // While a meter is open on the source, the microphone's stream comes sooner; 50 ms later between meters.
+    std::vector<std::pair<double, double>> stretches{{20, 0}};
     for (int meter = 0; meter < 10; ++meter) {
-        stretches.insert(stretches.end(), {{4, 0.01}, {3, 0.06}});
+        stretches.insert(stretches.end(), {{3, 0.05}, {4, 0}});
     }
     return stretches;
 }

@@ -36,18 +36,20 @@ void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double se
         const auto tick = static_cast<std::uint32_t>(std::llround(time * 1e5) * 2 + source);
         return static_cast<double>(((tick * 2654435761U) >> 16U) % 20) / 1000;
     };
-    const auto feed = [&](AudioSource source, const Sound& sound, std::size_t number, double time) {
-        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames(), time + late(source, time));
+    const auto feed = [&](AudioSource source, const Sound& sound, std::size_t number, double time, double lag) {
+        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames(),
+                  time + lag + late(source, time));
     };
     const double micPeriod = kPeriod / (1 + drift);
     std::size_t micFrames = 0;
+    // Sound that comes later seems to have been captured later, as far as its times go.
     const auto feedMic = [&](double lag) {
         for (; micTime_ + micPeriod <= speakerTime_ - lag + 1e-9; micTime_ += micPeriod) {
-            feed(AUDIO_SOURCE_MIC, mic, micFrames++, micTime_);
+            feed(AUDIO_SOURCE_MIC, mic, micFrames++, micTime_, lag);
         }
     };
     for (std::size_t frames = 0; static_cast<double>(frames) < seconds * kFramesPerSecond; ++frames) {
-        feed(AUDIO_SOURCE_SPEAKER, speaker, frames, speakerTime_);
+        feed(AUDIO_SOURCE_SPEAKER, speaker, frames, speakerTime_, 0);
         speakerTime_ += kPeriod;
         feedMic(micLag);
     }

@@ -22,9 +22,9 @@ public:
     void Feed(AudioSource source, const Sound& sound);
     /// Feeds both sources side by side, as devices do, with the time at which each frame was captured. Those times
     /// come a little late, by up to 20 ms that vary from frame to frame. The microphone's clock runs fast by `drift`, a
-    /// fraction, and its sound is delivered `micLag` seconds after the system sound's, the rest at the end. Both go on
-    /// where the last call left them. A sound that is shorter than `seconds` is repeated; its length must be a multiple
-    /// of 10 ms.
+    /// fraction, and its sound is delivered `micLag` seconds after the system sound's, the rest at the end, with times
+    /// that are as much later. Both go on where the last call left them. A sound that is shorter than `seconds` is
+    /// repeated; its length must be a multiple of 10 ms.
     void FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift = 0, double micLag = 0);
     void SetVolume(AudioSource source, float ratio);
     /// Of the sound that has reached the effects.

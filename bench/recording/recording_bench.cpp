@@ -6,10 +6,12 @@
 #include <random>
 #include <stdexcept>
 
+#include "foundation/text/encoding.h"
 #include "recording/output/output_recorder.h"
 #include "recording/support/memory_recording.h"
 #include "support/private_home.h"
 #include "support/report.h"
+#include "support/sound_file.h"
 #include "support/sound_server.h"
 
 namespace mivo::bench {
@@ -90,6 +92,38 @@ void MeasureLive() {
            "x ffmpeg");
 }
 
+/// A recording of both sources, each with a tone, while a level meter opens on one of them for 3 s of every 5, as a
+/// mixer's does: how far the microphone's tone ever moves against the system sound's.
+void MeasureWander() {
+    constexpr int kSeconds = 120;
+    constexpr double kMicHertz = 440;
+    constexpr double kSpeakerHertz = 1000;
+    const TempDir folder;
+    SoundServer server;
+    server.Play(SoundServer::kMic, Tone(kMicHertz));
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = 44100;
+    COutputRecorder recorder;
+    recorder.SetArgOutput(parameters);
+    Require(recorder.Start());
+    const std::string sources[] = {SoundServer::kMic, std::string(SoundServer::kSpeakers) + ".monitor"};
+    std::unique_ptr<Process> meter;
+    for (int second = 1; second <= kSeconds; ++second) {
+        Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }));
+        if (second % 5 == 1) {
+            meter = std::make_unique<Process>(Arguments{
+                "sh", "-c", "exec parec --raw --latency-msec=2 --device=" + sources[second / 5 % 2] + " >/dev/null"});
+        } else if (second % 5 == 4) {
+            meter.reset();
+        }
+    }
+    recorder.Stop();
+    const double wander = ToneWander(Decode(ToPath(parameters.GetOutputPath())), kSpeakerHertz, kMicHertz, 1);
+    Report("Both sources for 2 minutes with meters coming and going: largest wander", wander * 1000, Target::AtMost, 1,
+           "ms");
+}
+
 void MeasureFromMemory() {
     const TempDir folder;
     const Sound sound = Programme(440, 120);
@@ -133,6 +167,7 @@ void MeasureMemory() {
 int main() {
     const mivo::test::PrivateHome home;
     mivo::bench::MeasureLive();
+    mivo::bench::MeasureWander();
     mivo::bench::MeasureFromMemory();
     mivo::bench::MeasureMemory();
 }

@@ -34,6 +34,17 @@ std::vector<double> ToneLevels(const Sound& sound, double hertz) {
     return levels;
 }
 
+/// The phase of the tone in a Hann window, against the sound's start, in turns.
+double TonePhase(const Sound& sound, double hertz, std::size_t begin, std::size_t size) {
+    std::complex<double> sum;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto frame = static_cast<double>(begin + i);
+        sum += std::polar(1 - std::cos(kTurn * i / size), -kTurn * hertz * frame / sound.rate) *
+               static_cast<double>(sound.samples[(begin + i) * sound.channels]);
+    }
+    return std::arg(sum) / kTurn;
+}
+
 int RampSample(int count, int channel) {
     return channel % 2 == 0 ? count : -count;
 }
@@ -162,6 +173,33 @@ RampReport CheckRamp(const Sound& sound) {
 std::ostream& operator<<(std::ostream& out, const RampReport& report) {
     return out << report.frames << " frames of ramp, " << report.breaks << " breaks, " << report.silentFrames
                << " silent frames within";
+}
+
+std::vector<double> ToneDelays(const Sound& sound, double hertz, double step) {
+    constexpr double kDelayWindowSeconds = 0.1;
+    const auto size = static_cast<std::size_t>(sound.rate * kDelayWindowSeconds);
+    const auto hop = static_cast<std::size_t>(sound.rate * step);
+    std::vector<double> delays;
+    double turns = 0;
+    for (std::size_t begin = 0; begin + size <= sound.Frames(); begin += hop) {
+        // A sine that is late by d has the phase -d * hertz, a quarter turn aside.
+        const double phase = -TonePhase(sound, hertz, begin, size);
+        turns = delays.empty() ? phase : turns + std::remainder(phase - turns, 1.0);
+        delays.push_back(turns / hertz);
+    }
+    return delays;
+}
+
+double ToneWander(const Sound& sound, double fixed, double moving, double from) {
+    constexpr double kStep = 0.1;
+    const std::vector<double> still = ToneDelays(sound, fixed, kStep);
+    const std::vector<double> wandering = ToneDelays(sound, moving, kStep);
+    const auto start = static_cast<std::size_t>(std::lround(from / kStep));
+    double wander = 0;
+    for (std::size_t window = start; window < std::min(still.size(), wandering.size()); ++window) {
+        wander = std::max(wander, std::abs(wandering[window] - wandering[start] - still[window] + still[start]));
+    }
+    return wander;
 }
 
 } // namespace mivo::test

@@ -41,6 +41,13 @@ double ToneLevel(const Sound& sound, double hertz);
 double PeakToneLevel(const Sound& sound, double hertz);
 /// For how long that tone is at least `level` loud.
 double ToneSeconds(const Sound& sound, double hertz, double level = 0.1);
+/// Where that tone of the first channel stands in each window of 0.1 s, one every `step` seconds: how late it is, in
+/// seconds, against a tone that began at the sound's start. Followed from window to window, so that it goes beyond a
+/// period as long as it moves by less than half of one between two windows.
+std::vector<double> ToneDelays(const Sound& sound, double hertz, double step = 0.5);
+/// The most by which the `moving` tone of the first channel is ever ahead of, or behind, the `fixed` one, in seconds,
+/// from `from` seconds on against where they stood then.
+double ToneWander(const Sound& sound, double fixed, double moving, double from);
 /// The frequency of a first channel that holds one tone.
 double Frequency(const Sound& sound);
 double Rms(const Sound& sound);

@@ -47,6 +47,8 @@ public:
 
     virtual bool Open() = 0;
     virtual Outcome Step(bool paused) = 0;
+    /// How long to wait before the next step.
+    virtual std::chrono::milliseconds Period() { return kPeriod; }
     virtual void OnEnd() {}
 
     void ReportLoss() const {
@@ -129,6 +131,14 @@ public:
 
     void OnEnd() override { SetLive(std::nullopt); }
 
+    /// Varies around the period, so that the reads don't keep one phase against the server's deliveries: the earliest
+    /// arrivals, by which the device's clock is told, then come as early as the server allows.
+    std::chrono::milliseconds Period() override {
+        constexpr int kSpread = 21;
+        step_ = (step_ + 13) % kSpread;
+        return kPeriod - std::chrono::milliseconds(kSpread / 2) + std::chrono::milliseconds(step_);
+    }
+
 private:
     /// Asks where the stream is whenever the server has news of streams or sources, and once a second besides, without
     /// waiting. After news the sound is held back until an answer that was asked for after it. False: it has moved.
@@ -207,6 +217,7 @@ private:
     bool newsSinceAsking_ = false; ///< The question under way, if any, was asked before the latest news.
     bool sourceNews_ = false;      ///< Since the source was last asked whether it is suspended.
     StreamClock::time_point nextCheck_{};
+    int step_ = 0;
 };
 
 class Playback final : public Transfer {
@@ -270,7 +281,7 @@ private:
         Transfer::Outcome outcome{};
         do {
             outcome = transfer_->Step(paused_);
-        } while (outcome == Transfer::Outcome::Running && !stop_.WaitFor(kPeriod));
+        } while (outcome == Transfer::Outcome::Running && !stop_.WaitFor(transfer_->Period()));
         transfer_->OnEnd();
         if (outcome != Transfer::Outcome::Lost) {
             return;

@@ -50,6 +50,9 @@ public:
     virtual int SetFormat(int input, const AEFormat& inputFormat, const AEFormat& outputFormat) = 0;
     /// Returns the count taken: all, or 0 when the input isn't running.
     virtual int Push(int input, const std::uint8_t* const* planes, int count) = 0;
+    /// The samples that are pushed into an input next were captured from `time` on, in seconds of the monotonic clock.
+    /// A mixer keeps its inputs in step by these times, and leaves them alone without them.
+    virtual void NoteCapture(int input, double time) = 0;
     virtual int Available() const = 0;
     /// Reads up to `count` output samples and returns their number.
     virtual int Read(std::uint8_t* const* planes, int count) = 0;

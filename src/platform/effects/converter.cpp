@@ -75,6 +75,10 @@ void Converter::Convert(const std::uint8_t* const* planes, int count, AVAudioFif
     }
 }
 
+double Converter::DelaySeconds() const {
+    return IsOpen() ? static_cast<double>(swr_get_delay(resampler_.get(), output_.rate)) / output_.rate : 0.0;
+}
+
 void Converter::Stretch(int extra, int distance) {
     // Even a stretch by nothing would turn the resampling filter on, and the samples would no longer be exact.
     stretched_ = stretched_ || extra != 0;

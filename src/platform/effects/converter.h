@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/effects/processor.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
 
@@ -29,6 +31,13 @@ public:
             resampler_.reset();
         }
     }
+
+    /// The length of so many interleaved input values.
+    double SecondsOf(std::size_t values) const {
+        return static_cast<double>(values) / std::max(input_.channels, 1) / std::max(input_.rate, 1);
+    }
+    /// The sound that has gone in and not yet come out.
+    double DelaySeconds() const;
 
     /// Makes the next `distance` output samples `extra` samples longer, or shorter, by resampling them.
     void Stretch(int extra, int distance);

@@ -89,11 +89,19 @@ int Graph::Push(int input, const std::uint8_t* const* planes, int count) {
         return 0;
     }
     Input& target = entry->second;
+    target.pushedSeconds += static_cast<double>(count) / target.format.rate;
     block_.clear();
     target.converter.Convert(planes, count, block_);
     target.chain.Process(block_);
     Deliver(target);
     return count;
+}
+
+void Graph::NoteCapture(int input, double time) {
+    const auto entry = inputs_.find(input);
+    if (running_ && entry != inputs_.end() && entry->second.pin) {
+        mixer_->NoteCapture(*entry->second.pin, time, entry->second.pushedSeconds);
+    }
 }
 
 void Graph::Finish() {

@@ -34,6 +34,8 @@ public:
     /// Fails for inputs that don't come together in one mixer, and for formats that a processor can't work in.
     bool Start(const AEFormat& output);
     int Push(int input, const std::uint8_t* const* planes, int count);
+    /// The sound that is pushed into an input next was captured from `time` on, in seconds of the monotonic clock.
+    void NoteCapture(int input, double time);
     /// Moves all that is held back to the output. Nothing can be pushed afterwards.
     void Finish();
 
@@ -46,6 +48,7 @@ private:
         Converter converter; ///< To the working format; open while the input runs.
         ProcessorChain chain;
         std::optional<int> pin;
+        double pushedSeconds = 0.0;
     };
 
     bool IsWellJoined() const;

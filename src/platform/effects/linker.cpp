@@ -27,6 +27,8 @@ public:
         return graph_.Push(input, planes, count);
     }
 
+    void NoteCapture(int input, double time) override { graph_.NoteCapture(input, time); }
+
     int Available() const override { return graph_.Available(); }
 
     int Read(std::uint8_t* const* planes, int count) override { return graph_.Read(planes, count); }

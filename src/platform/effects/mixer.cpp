@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo::RAE {
 namespace {
@@ -12,7 +13,29 @@ constexpr double kOverdueSeconds = 3.0;
 constexpr std::chrono::seconds kGrace{1};
 constexpr double kMaxWaitingSeconds = 30.0;
 
+/// Clocks whose rates seem closer than this are taken to be one: devices that differ, differ by more.
+constexpr double kSameClock = 60e-6;
+/// For how many periods in a row they must seem to differ.
+constexpr int kDifferingPeriods = 10;
+/// What is left between where pin 1 is and where its clock puts it is made up this slowly, as far as it exceeds the
+/// dead band, which is more than the rounding of a resampler.
+constexpr double kCatchUpSeconds = 30.0;
+constexpr double kDeadBandSeconds = 0.0005;
+constexpr double kMaxCorrection = 500e-6;
+
 } // namespace
+
+void Mixer::Waiting::Consume(std::size_t values) {
+    front_ += values;
+    // Erasing only once half is consumed moves each sample once at most, however far behind the mix has fallen.
+    if (front_ == samples_.size()) {
+        samples_.clear();
+        front_ = 0;
+    } else if (front_ >= samples_.size() / 2) {
+        samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(front_));
+        front_ = 0;
+    }
+}
 
 void Mixer::Open(const AEFormat& output) {
     *this = {};
@@ -21,29 +44,48 @@ void Mixer::Open(const AEFormat& output) {
 
 bool Mixer::OpenPin(int pin, const AEFormat& input) {
     Pin& target = pins_.at(pin);
-    target.converter.Drain(target.waiting);
+    const std::size_t before = target.waiting.Back().size();
+    target.converter.Drain(target.waiting.Back());
+    target.outSeconds += Seconds(target.waiting.Back().size() - before);
     target.live = true;
+    target.clock = {};
+    line_.reset();
     return target.converter.Open(input, format_);
+}
+
+void Mixer::NoteCapture(int pin, double time, double position) {
+    pins_.at(pin).clock.Note(time, position);
 }
 
 void Mixer::Process(int pin, Samples& samples, double heldSeconds) {
     Pin& fed = pins_.at(pin);
     Pin& other = pins_.at(1 - pin);
-    fed.converter.Convert(samples, fed.waiting);
+    const std::size_t before = fed.waiting.Back().size();
+    fed.inSeconds += fed.converter.SecondsOf(samples.size());
+    fed.converter.Convert(samples, fed.waiting.Back());
+    fed.outSeconds += Seconds(fed.waiting.Back().size() - before);
     fed.heldSeconds = heldSeconds;
-    fed.live = true;
+    if (!std::exchange(fed.live, true)) {
+        line_.reset();
+    }
     fed.overdueSince.reset();
-    other.live = other.live && !HasStopped(other, Seconds(fed.waiting.size()) - Seconds(other.waiting.size()));
+    if (other.live && HasStopped(other, Seconds(fed.waiting.size()) - Seconds(other.waiting.size()))) {
+        other.live = false;
+        line_.reset();
+    }
     samples.clear();
     Mix(other.live ? std::min(fed.waiting.size(), other.waiting.size()) : fed.waiting.size(), samples);
     if (other.live) {
+        if (!line_) {
+            line_ = Line{pins_[1].inSeconds, Lengthened()};
+        }
         KeepStep(samples.size());
     }
 }
 
 void Mixer::Drain(Samples& samples) {
     for (Pin& pin : pins_) {
-        pin.converter.Drain(pin.waiting);
+        pin.converter.Drain(pin.waiting.Back());
     }
     Mix(std::max(pins_[0].waiting.size(), pins_[1].waiting.size()), samples);
 }
@@ -61,33 +103,56 @@ bool Mixer::HasStopped(Pin& pin, double secondsBehind) {
     return now - *pin.overdueSince >= kGrace || secondsBehind > kMaxWaitingSeconds;
 }
 
-double Mixer::Lead() const {
-    const auto delivered = [this](const Pin& pin) { return Seconds(pin.waiting.size()) + pin.heldSeconds; };
-    return delivered(pins_[1]) - delivered(pins_[0]);
-}
-
 void Mixer::Mix(std::size_t values, Samples& output) {
     output.resize(output.size() + values);
     const auto sum = output.end() - static_cast<std::ptrdiff_t>(values);
     for (Pin& pin : pins_) {
-        const auto end = pin.waiting.begin() + static_cast<std::ptrdiff_t>(std::min(values, pin.waiting.size()));
-        std::transform(pin.waiting.begin(), end, sum, sum, std::plus());
-        pin.waiting.erase(pin.waiting.begin(), end);
+        const std::size_t taken = std::min(values, pin.waiting.size());
+        std::transform(pin.waiting.begin(), pin.waiting.begin() + taken, sum, sum, std::plus());
+        pin.waiting.Consume(taken);
     }
     std::transform(sum, output.end(), sum, [](float sample) { return std::clamp(sample, -1.0f, 1.0f); });
+}
+
+/// How much longer pin 1's output is than the sound given to it, counting what its resampler holds.
+double Mixer::Lengthened() const {
+    const Pin& pin = pins_[1];
+    return pin.outSeconds + pin.converter.DelaySeconds() - pin.inSeconds;
+}
+
+/// By how much pin 1's sound is to be lengthened against pin 0's: 1 until their clocks are known to differ.
+double Mixer::RateRatio() {
+    const std::optional<DeviceClock::Rate> clock = pins_[0].clock.Estimate();
+    const std::optional<DeviceClock::Rate> stretched = pins_[1].clock.Estimate();
+    if (!clock || !stretched) {
+        following_ = false;
+        differingPeriods_ = 0;
+        return 1.0;
+    }
+    const double difference = (1 + stretched->slope) / (1 + clock->slope) - 1;
+    const double doubt = clock->spread + stretched->spread;
+    // Clocks are taken to differ once they have seemed to for a while, by more than the slopes' own spread.
+    const bool differ = std::abs(difference) > std::max(kSameClock, 2 * doubt);
+    differingPeriods_ = differ ? differingPeriods_ + 1 : 0;
+    following_ = following_ ? std::abs(difference) > kSameClock / 2 : differingPeriods_ >= kDifferingPeriods;
+    return following_ ? 1 + difference : 1.0;
 }
 
 void Mixer::KeepStep(std::size_t mixedValues) {
     // A stretch is spread over several seconds to make it fine enough, and is renewed long before it runs out.
     constexpr int kStretchSeconds = 10;
-    drift_.Observe(Lead());
     periodValues_ += mixedValues;
     if (Seconds(periodValues_) < 1.0) {
         return;
     }
     periodValues_ = 0;
+    const double ratio = RateRatio();
+    const double behind = (ratio - 1) * (pins_[1].inSeconds - line_->inSeconds) - (Lengthened() - line_->lengthened);
+    const double correction = std::abs(behind) < kDeadBandSeconds
+                                  ? 0.0
+                                  : std::clamp(behind / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
     const int distance = kStretchSeconds * format_.rate;
-    pins_[1].converter.Stretch(static_cast<int>(std::lround(drift_.EndPeriod() * distance)), distance);
+    pins_[1].converter.Stretch(static_cast<int>(std::lround((ratio - 1 + correction) * distance)), distance);
 }
 
 } // namespace mivo::RAE

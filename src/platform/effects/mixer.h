@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/effects/converter.h"
-#include "platform/effects/drift_tracker.h"
+#include "platform/effects/device_clock.h"
 
 namespace mivo::RAE {
 
@@ -13,15 +13,19 @@ namespace mivo::RAE {
 ///
 /// Sound waits for its counterpart, so a source that is late and then delivers a burst stays in place. A source counts
 /// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. Pin 0 is
-/// the clock: pin 1 is resampled to keep step with it.
+/// the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its device's
+/// clock differs from pin 0's, as the capture times of their sound tell.
 class Mixer {
 public:
     static constexpr int kPins = 2;
 
     /// Starts afresh, putting out a working format.
     void Open(const AEFormat& output);
-    /// Sets a pin's working format; what it has been given before stays.
+    /// Sets a pin's working format; what it has been given before stays. Its source's clock is learnt anew.
     bool OpenPin(int pin, const AEFormat& input);
+    /// The sound that a pin's source gives from `position` on, in seconds of its own, was captured at `time`, in
+    /// seconds of the monotonic clock.
+    void NoteCapture(int pin, double time, double position);
     /// Gives a pin samples and replaces them by the mix that is ready. `heldSeconds` is the sound that the source has
     /// delivered but that earlier effects hold back.
     void Process(int pin, Samples& samples, double heldSeconds);
@@ -29,23 +33,48 @@ public:
     void Drain(Samples& samples);
 
 private:
+    /// Samples in the output format, taken from the front.
+    class Waiting {
+    public:
+        Samples& Back() { return samples_; }
+        std::size_t size() const { return samples_.size() - front_; }
+        const float* begin() const { return samples_.data() + front_; }
+        void Consume(std::size_t values);
+
+    private:
+        Samples samples_;
+        std::size_t front_ = 0;
+    };
+
     struct Pin {
         Converter converter;
-        Samples waiting; ///< In the output format.
+        Waiting waiting;
         double heldSeconds = 0.0;
         bool live = false;
         std::optional<std::chrono::steady_clock::time_point> overdueSince;
+        double inSeconds = 0.0;  ///< Given to the pin.
+        double outSeconds = 0.0; ///< Converted, in the output format.
+        DeviceClock clock;
+    };
+
+    /// Where pin 1 stood when the two were lined up.
+    struct Line {
+        double inSeconds;
+        double lengthened; ///< How much longer pin 1's output was than its input.
     };
 
     double Seconds(std::size_t values) const;
     static bool HasStopped(Pin& pin, double secondsBehind);
-    double Lead() const;
     void Mix(std::size_t values, Samples& output);
+    double Lengthened() const;
+    double RateRatio();
     void KeepStep(std::size_t mixedValues);
 
     AEFormat format_;
     std::array<Pin, kPins> pins_;
-    DriftTracker drift_;
+    std::optional<Line> line_;
+    bool following_ = false; ///< Whether the clocks are known to differ.
+    int differingPeriods_ = 0;
     std::size_t periodValues_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,10 @@ struct CqAudioFrame {
                        rate, from) {}
 
     std::unique_ptr<CqAudioFrame> Clone() const {
-        return std::make_unique<CqAudioFrame>(samples, frames, channels, sampleRate, source);
+        auto copy = std::make_unique<CqAudioFrame>(samples, frames, channels, sampleRate, source);
+        copy->captured = captured;
+        copy->standsFor = standsFor;
+        return copy;
     }
 
     std::vector<std::int16_t> samples; ///< Interleaved.
@@ -32,6 +37,11 @@ struct CqAudioFrame {
     int sampleRate = 0;
     int source = AUDIO_SOURCE_MIC;
     int reserved = 0;
+    /// Of sound that a device captured: when its first sample was captured, by the monotonic clock. The time comes
+    /// from the stream and may be late by the stream's latency, which changes; it is never early.
+    std::optional<std::chrono::steady_clock::time_point> captured;
+    /// Of silence that stands in for sound that no device gave: the moment at which it begins.
+    std::optional<std::chrono::steady_clock::time_point> standsFor;
 };
 
 /// Receives what a capture pump delivers.

@@ -145,9 +145,10 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
     }
     if (device_->IsRunning()) {
         const auto* samples = static_cast<const std::int16_t*>(buffer);
-        frames_.Push({CqAudioFrame(std::vector(samples, samples + frames * channels), static_cast<int>(frames),
-                                   channels, sampleRate, static_cast<int>(source)),
-                      device_->GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
+        CqAudioFrame frame(std::vector(samples, samples + frames * channels), static_cast<int>(frames), channels,
+                           sampleRate, static_cast<int>(source));
+        frame.captured = device_->GetBufferTime();
+        frames_.Push({std::move(frame), device_->GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
         if (!device_->IsMoreComing()) {
             wakeUp_.Release();
         }
@@ -243,8 +244,9 @@ void CqAudioRecoder::FillWithSilence(Clock::time_point until) {
         }
         return;
     }
-    const CqAudioFrame silence(opened.framesPerBuffer, opened.inputChannels, opened.sampleRate, source_);
+    CqAudioFrame silence(opened.framesPerBuffer, opened.inputChannels, opened.sampleRate, source_);
     while (!stopping_ && covered_ + DurationOf(silence) <= until) {
+        silence.standsFor = covered_;
         Deliver(silence);
     }
 }

@@ -189,6 +189,7 @@ bool CqAudioDev::OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record) 
 audio::StreamHandlers CqAudioDev::MakeHandlers(const CqDevInfo& record) {
     const auto onBuffer = [this, record, gate = gate_](void* samples, StreamClock::time_point time, bool more) {
         moreComing_ = more;
+        bufferTime_ = time.time_since_epoch().count();
         if (os::IsDebugOutputEnabled()) {
             TraceBuffer(time, record.framesPerBuffer);
         }

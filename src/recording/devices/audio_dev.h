@@ -31,6 +31,10 @@ public:
     std::optional<audio::StreamClock::time_point> GetLiveSince() const;
     /// For the callback: another buffer follows this one at once, so waking a consumer can wait.
     bool IsMoreComing() const { return moreComing_; }
+    /// For the callback: when the first frame of its buffer was captured.
+    audio::StreamClock::time_point GetBufferTime() const {
+        return audio::StreamClock::time_point(audio::StreamClock::duration(bufferTime_));
+    }
 
     CqDevInfo GetDevInfo() const;
     /// What the stream really uses; a default record while closed.
@@ -78,6 +82,7 @@ private:
     std::atomic<bool> running_ = false;
     std::atomic<bool> paused_ = false;
     std::atomic<bool> moreComing_ = false;
+    std::atomic<audio::StreamClock::rep> bufferTime_ = 0;
     std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
     const std::shared_ptr<CallbackGate> gate_ = std::make_shared<CallbackGate>();
     std::atomic<bool> disconnected_ = false;

@@ -78,9 +78,16 @@ int CAudioEffectChain::Reset(int frameSize, const RAE::AEFormat& output, const C
     return InitMixer(output, parameters.outputEffects, speakerFormat, micFormat);
 }
 
-int CAudioEffectChain::Push(int input, const std::int16_t* samples, int frames) {
+int CAudioEffectChain::Push(int input, const std::int16_t* samples, int frames,
+                            std::optional<std::chrono::steady_clock::time_point> captured) {
+    if (!graph_) {
+        return 0;
+    }
+    if (captured) {
+        graph_->NoteCapture(input, std::chrono::duration<double>(captured->time_since_epoch()).count());
+    }
     const auto* plane = reinterpret_cast<const std::uint8_t*>(samples);
-    return graph_ ? graph_->Push(input, &plane, frames) : 0;
+    return graph_->Push(input, &plane, frames);
 }
 
 void CAudioEffectChain::Finish() {

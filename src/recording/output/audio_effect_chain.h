@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -33,8 +34,9 @@ public:
     int Reset(int frameSize, const RAE::AEFormat& output, const CArgOutput& parameters,
               const CqAudioFrame& speakerFormat, const CqAudioFrame& micFormat);
 
-    /// Returns the number of frames taken.
-    int Push(int input, const std::int16_t* samples, int frames);
+    /// Returns the number of frames taken. `captured` is when the first of them was captured, for sound of a device.
+    int Push(int input, const std::int16_t* samples, int frames,
+             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt);
     /// After the last push: makes available what the effects and the mixer hold back.
     void Finish();
     int Available() const;

@@ -261,7 +261,8 @@ int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AV
             return error;
         }
     }
-    source.seconds += static_cast<double>(chain_.Push(input, frame.samples.data(), frames)) / frame.sampleRate;
+    source.seconds +=
+        static_cast<double>(chain_.Push(input, frame.samples.data(), frames, frame.captured)) / frame.sampleRate;
     link_.recordedMs = std::llround(1000 * std::max(sources_[0].seconds, sources_[1].seconds));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace mivo {
 namespace {
@@ -27,10 +28,20 @@ std::map<int, Beginning> FindBeginnings(const Commands& commands) {
         if (!capture || capture->frame->sampleRate < 1) {
             continue;
         }
-        Beginning& beginning = bySource.try_emplace(capture->source, Beginning{capture->frame.get()}).first->second;
-        beginning.seconds += static_cast<double>(capture->frame->frames) / capture->frame->sampleRate;
-        const double time =
-            capture->arrival ? Seconds(capture->arrival->time_since_epoch()).count() - beginning.seconds : 0.0;
+        const CqAudioFrame& frame = *capture->frame;
+        Beginning& beginning = bySource.try_emplace(capture->source, Beginning{&frame}).first->second;
+        const double before =
+            std::exchange(beginning.seconds, beginning.seconds + static_cast<double>(frame.frames) / frame.sampleRate);
+        const auto since = [](std::chrono::steady_clock::time_point time) {
+            return Seconds(time.time_since_epoch()).count();
+        };
+        // A frame's own time is of its first sample; its arrival is after its last.
+        double time = 0.0;
+        if (const auto start = frame.captured ? frame.captured : frame.standsFor) {
+            time = since(*start) - before;
+        } else if (capture->arrival) {
+            time = since(*capture->arrival) - beginning.seconds;
+        }
         beginning.time = std::min(beginning.time, time);
     }
     return bySource;

@@ -327,5 +327,45 @@ TEST_F(Recorder, AFailureEndsTheRecordingByItself) {
     EXPECT_FALSE(take.recorder.IsState(RECORDER_STOPPING));
 }
 
+/// A level meter, such as a mixer opens: a stream that asks its source for the lowest latency.
+std::unique_ptr<Process> Meter(const std::string& source) {
+    return std::make_unique<Process>(
+        Arguments{"sh", "-c", "exec parec --raw --latency-msec=2 --device=" + source + " >/dev/null"});
+}
+
+TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsStill) {
+    server.Play(SoundServer::kMic, Tone(kMicHertz));
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
+    take.parameters.sampleRate = 44100;
+    ASSERT_TRUE(take.Start());
+    const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
+    // From when, and until when, in seconds of the take, a meter is open on each source.
+    const struct {
+        std::string source;
+        int from;
+        int to;
+    } meters[] = {{SoundServer::kMic, 3, 7},   {monitor, 5, 9},   {SoundServer::kMic, 11, 12}, {monitor, 12, 16},
+                  {SoundServer::kMic, 20, 24}, {monitor, 22, 23}, {SoundServer::kMic, 27, 30}, {monitor, 29, 33}};
+    std::list<std::pair<int, std::unique_ptr<Process>>> open;
+    for (int second = 1; second <= 36; ++second) {
+        ASSERT_TRUE(take.RecordUntil(second * 1000));
+        std::erase_if(open, [&](const auto& meter) { return meter.first == second; });
+        for (const auto& meter : meters) {
+            if (meter.from == second) {
+                open.emplace_back(meter.to, Meter(meter.source));
+            }
+        }
+        if (second == 18) {
+            FreezeThisProcess(std::chrono::seconds(2));
+        }
+    }
+    take.recorder.Stop();
+
+    const Sound sound = Decode(take.File());
+    ASSERT_GT(sound.Seconds(), 35);
+    EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
+}
+
 } // namespace
 } // namespace mivo

@@ -306,10 +306,67 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepForTwoHours) {
         return static_cast<double>(sample - mono.samples.begin()) / kRate;
     };
     EXPECT_NEAR(turn(0), 5, 0.2);
-    EXPECT_NEAR(turn(1), turn(0), 0.05);
+    EXPECT_NEAR(turn(1), turn(0), 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, SessionWithDrift, testing::Values(200e-6, -200e-6));
+
+/// How the microphone's sound is delivered behind the system sound's: seconds of sound, and the lag during them.
+struct Delivery {
+    const char* name;
+    std::vector<std::pair<double, double>> stretches;
+    int micRate = 8000;
+    int micChannels = 2;
+    int fileRate = 8000;
+};
+
+class SessionOnOneClock : public Session, public testing::WithParamInterface<Delivery> {};
+
+TEST_P(SessionOnOneClock, AChangeOfLatencyMovesNeitherSource) {
+    // The system sound is loud in the first channel, and the microphone quieter in both, or in the second alone.
+    const Delivery& delivery = GetParam();
+    const auto speaker = [](std::int16_t sign) { return InChannel(0, static_cast<std::int16_t>(sign * 8000), 8000); };
+    const auto mic = [&](std::int16_t sign) {
+        const auto value = static_cast<std::int16_t>(sign * 3000);
+        return delivery.micChannels == 1 ? Sound{delivery.micRate, 1, std::vector(delivery.micRate, value)}
+                                         : InChannel(1, value, delivery.micRate);
+    };
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = delivery.fileRate;
+    MemoryRecording recording(parameters);
+    double seconds = 0;
+    for (const auto& [length, lag] : delivery.stretches) {
+        recording.FeedBoth(speaker(1), mic(1), length, 0, lag);
+        seconds += length;
+    }
+    recording.FeedBoth(speaker(-1), mic(-1), 2, 0, delivery.stretches.back().second);
+    ASSERT_EQ(recording.Stop(), L"");
+
+    const Sound take = Decode(LastFile());
+    const auto turn = [&](int channel) {
+        const Sound mono = take.Channel(channel);
+        const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
+        return static_cast<double>(sample - mono.samples.begin()) / take.rate;
+    };
+    EXPECT_NEAR(turn(0), seconds, 0.05);
+    EXPECT_NEAR(turn(1), turn(0), 0.001);
+}
+
+std::vector<std::pair<double, double>> MetersComingAndGoing() {
+    // While a meter is open on the source, the microphone's stream comes sooner; 50 ms later between meters.
+    std::vector<std::pair<double, double>> stretches{{20, 0}};
+    for (int meter = 0; meter < 10; ++meter) {
+        stretches.insert(stretches.end(), {{3, 0.05}, {4, 0}});
+    }
+    return stretches;
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, SessionOnOneClock,
+                         testing::Values(Delivery{"lasting", {{20, 0}, {60, 0.3}}},
+                                         Delivery{"meters", MetersComingAndGoing()},
+                                         Delivery{"stall", {{20, 0}, {2, 2}, {40, 0}}},
+                                         Delivery{"mono32kHzMic", {{20, 0}, {60, 0.3}}, 32000, 1, 44100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SessionInFormat : public Session, public testing::WithParamInterface<FormatId> {};
 

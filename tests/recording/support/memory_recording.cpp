@@ -1,6 +1,8 @@
 #include "recording/support/memory_recording.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "recording/output/output_session.h"
 
@@ -27,17 +29,31 @@ void MemoryRecording::Feed(AudioSource source, const Sound& sound) {
     }
 }
 
-void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift) {
-    const auto feed = [this](AudioSource source, const Sound& sound, std::size_t number) {
-        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames());
+void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift, double micLag) {
+    constexpr double kPeriod = 1.0 / kFramesPerSecond;
+    // Lateness that looks random, and is the same in every run.
+    const auto late = [](AudioSource source, double time) {
+        const auto tick = static_cast<std::uint32_t>(std::llround(time * 1e5) * 2 + source);
+        return static_cast<double>(((tick * 2654435761U) >> 16U) % 20) / 1000;
     };
+    const auto feed = [&](AudioSource source, const Sound& sound, std::size_t number, double time, double lag) {
+        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames(),
+                  time + lag + late(source, time));
+    };
+    const double micPeriod = kPeriod / (1 + drift);
     std::size_t micFrames = 0;
-    for (std::size_t frames = 0; static_cast<double>(frames) < seconds * kFramesPerSecond; ++frames) {
-        feed(AUDIO_SOURCE_SPEAKER, speaker, frames);
-        while (static_cast<double>(micFrames + 1) <= static_cast<double>(frames + 1) * (1 + drift)) {
-            feed(AUDIO_SOURCE_MIC, mic, micFrames++);
+    // Sound that comes later seems to have been captured later, as far as its times go.
+    const auto feedMic = [&](double lag) {
+        for (; micTime_ + micPeriod <= speakerTime_ - lag + 1e-9; micTime_ += micPeriod) {
+            feed(AUDIO_SOURCE_MIC, mic, micFrames++, micTime_, lag);
         }
+    };
+    for (std::size_t frames = 0; static_cast<double>(frames) < seconds * kFramesPerSecond; ++frames) {
+        feed(AUDIO_SOURCE_SPEAKER, speaker, frames, speakerTime_, 0);
+        speakerTime_ += kPeriod;
+        feedMic(micLag);
     }
+    feedMic(0);
 }
 
 void MemoryRecording::SetVolume(AudioSource source, float ratio) {
@@ -55,11 +71,16 @@ std::wstring MemoryRecording::Stop() {
     return outcome_.get();
 }
 
-void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame) {
+void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame,
+                                std::optional<double> captured) {
     const int frames =
         static_cast<int>(std::min<std::size_t>(sound.rate / kFramesPerSecond, sound.Frames() - firstFrame));
     const auto begin = sound.samples.begin() + static_cast<std::ptrdiff_t>(firstFrame * sound.channels);
-    const CqAudioFrame frame({begin, begin + frames * sound.channels}, frames, sound.channels, sound.rate, source);
+    CqAudioFrame frame({begin, begin + frames * sound.channels}, frames, sound.channels, sound.rate, source);
+    if (captured) {
+        frame.captured = began_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(*captured));
+    }
     link_.commands.Push(std::make_shared<CCmdProcessCapture>(frame));
     link_.wakeUp.Release();
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <future>
+#include <optional>
 
 #include "recording/output/arg_output.h"
 #include "recording/output/recorder_link.h"
@@ -18,9 +20,12 @@ public:
 
     /// Queues sound in frames of 10 ms, staying at most some seconds ahead of the output thread.
     void Feed(AudioSource source, const Sound& sound);
-    /// Feeds both sources side by side. The microphone's clock runs fast by `drift`, a fraction. A sound that is
-    /// shorter than `seconds` is repeated; its length must be a multiple of 10 ms.
-    void FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift = 0);
+    /// Feeds both sources side by side, as devices do, with the time at which each frame was captured. Those times
+    /// come a little late, by up to 20 ms that vary from frame to frame. The microphone's clock runs fast by `drift`, a
+    /// fraction, and its sound is delivered `micLag` seconds after the system sound's, the rest at the end, with times
+    /// that are as much later. Both go on where the last call left them. A sound that is shorter than `seconds` is
+    /// repeated; its length must be a multiple of 10 ms.
+    void FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift = 0, double micLag = 0);
     void SetVolume(AudioSource source, float ratio);
     /// Of the sound that has reached the effects.
     std::int64_t RecordedMs() const { return link_.recordedMs; }
@@ -30,10 +35,15 @@ public:
     std::wstring Stop();
 
 private:
-    void FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame);
+    void FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame,
+                   std::optional<double> captured = std::nullopt);
 
     RecorderLink link_;
     std::array<double, 2> fedSeconds_{};
+    /// Where the devices' clocks stand, in seconds since the recording began.
+    double speakerTime_ = 0;
+    double micTime_ = 0;
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
     std::future<std::wstring> outcome_;
 };
 

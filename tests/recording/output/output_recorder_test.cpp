@@ -218,11 +218,16 @@ TEST_F(Recorder, TheFileTimeStartsAgainWithEachFileWhileTheRecordedTimeGoesOn) {
     EXPECT_EQ(take.recorder.GetRecordTime(), 0);
 }
 
-/// Where the sound turns silent or comes back, in milliseconds.
+/// Where the sound turns silent or comes back, in milliseconds. The silence before the first sound doesn't count: a
+/// monitor gives zeros until the player's stream has filled its buffer and plays.
 std::vector<double> SilenceEdges(const Sound& sound) {
     std::vector<double> edges;
     bool silent = false;
-    for (std::size_t frame = 0; frame < sound.Frames(); ++frame) {
+    std::size_t frame = 0;
+    while (frame < sound.Frames() && sound.samples[frame * sound.channels] == 0) {
+        ++frame;
+    }
+    for (; frame < sound.Frames(); ++frame) {
         if (const bool now = sound.samples[frame * sound.channels] == 0; now != silent) {
             silent = now;
             edges.push_back(1000.0 * static_cast<double>(frame) / sound.rate);
@@ -249,7 +254,7 @@ TEST_F(Recorder, AVolumeChangeLandsWhereTheRecordedTimeStoodWhenItWasAsked) {
     take.recorder.Stop();
 
     const std::vector<double> edges = SilenceEdges(Decode(take.File()));
-    ASSERT_EQ(edges.size(), asked.size());
+    ASSERT_EQ(edges.size(), asked.size()) << testing::PrintToString(edges) << " for " << testing::PrintToString(asked);
     int onTime = 0;
     for (int change = 0; change < kChanges; ++change) {
         const double late = edges[change] - static_cast<double>(asked[change]);

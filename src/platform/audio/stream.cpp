@@ -137,14 +137,13 @@ public:
 
     void OnEnd() override { SetLive(std::nullopt); }
 
-    /// Varies between 39 and 60 ms, half a millisecond short of the period on average, so that the reads move through
-    /// every phase against the server's deliveries within seconds: the earliest arrivals, by which the device's clock
-    /// is told, then come as early as the server allows.
+    /// Varies around the period, so that the reads don't keep one phase against the server's deliveries: the earliest
+    /// arrivals, by which the device's clock is told, then come as early as the server allows.
     std::chrono::milliseconds Period() override {
         if (StreamClock::now() - opened_ < kWatchedStart) {
             return kWatchedPeriod;
         }
-        constexpr int kSpread = 22;
+        constexpr int kSpread = 21;
         step_ = (step_ + 13) % kSpread;
         return kPeriod - std::chrono::milliseconds(kSpread / 2) + std::chrono::milliseconds(step_);
     }

@@ -27,10 +27,6 @@ constexpr auto kBriefPatience = 500ms;
 constexpr auto kClosePatience = 100ms;
 /// How often a capture stream confirms its source when the server has no news.
 constexpr auto kCheckInterval = 1s;
-/// For so long after it opens, a capture stream looks for sound this often: the first sound of two sources is lined up
-/// by when it arrived, and the server sends it to both at the same moment.
-constexpr auto kWatchedStart = 1200ms;
-constexpr auto kWatchedPeriod = 2ms;
 /// A loss is not reported earlier in a stream's life, so that reopening in vain can't become a busy loop.
 constexpr auto kEarliestLossReport = 500ms;
 
@@ -98,8 +94,7 @@ public:
         if (source_ == ServerConnection::kNoIndex || !before || !server_.SubscribeToCaptures() || !OpenDevice()) {
             return false;
         }
-        opened_ = StreamClock::now();
-        SetLive(opened_);
+        SetLive(StreamClock::now());
         for (const Index capture : server_.ListOwnCaptures().value_or(std::vector<Index>{})) {
             if (std::ranges::find(*before, capture) == before->end()) {
                 capture_ = capture;
@@ -130,7 +125,6 @@ public:
             return Deliver();
         }
         held_.clear();
-        heldBegin_.reset();
         SetLive(std::nullopt);
         return Outcome::Running;
     }
@@ -140,9 +134,6 @@ public:
     /// Varies around the period, so that the reads don't keep one phase against the server's deliveries: the earliest
     /// arrivals, by which the device's clock is told, then come as early as the server allows.
     std::chrono::milliseconds Period() override {
-        if (StreamClock::now() - opened_ < kWatchedStart) {
-            return kWatchedPeriod;
-        }
         constexpr int kSpread = 21;
         step_ = (step_ + 13) % kSpread;
         return kPeriod - std::chrono::milliseconds(kSpread / 2) + std::chrono::milliseconds(step_);
@@ -182,16 +173,12 @@ private:
                 return false;
             }
         }
-        if (!held_.empty()) {
-            const StreamClock::time_point begin = StreamClock::now() - DurationOf(held_.size());
-            heldBegin_ = heldBegin_ ? std::min(*heldBegin_, begin) : begin;
-        }
         return frames == 0;
     }
 
     Outcome Deliver() {
         const std::size_t bufferSize = BytesOf(format_.framesPerBuffer);
-        const StreamClock::time_point begin = heldBegin_.value_or(StreamClock::now());
+        const StreamClock::time_point begin = StreamClock::now() - DurationOf(held_.size());
         if (emptySteps_ == 0 && !live_) {
             SetLive(begin);
         }
@@ -203,7 +190,6 @@ private:
             }
         }
         held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
-        heldBegin_ = held_.empty() ? std::nullopt : std::optional(begin + DurationOf(done));
         // A source that is suspended sends news of it, and then nothing.
         if (emptySteps_ > 0 && live_ && std::exchange(sourceNews_, false) && IsSourceSuspended()) {
             SetLive(std::nullopt);
@@ -232,8 +218,6 @@ private:
     bool sourceNews_ = false;      ///< Since the source was last asked whether it is suspended.
     StreamClock::time_point nextCheck_{};
     int step_ = 0;
-    std::optional<StreamClock::time_point> heldBegin_; ///< The latest that the first of `held_` can have been captured.
-    StreamClock::time_point opened_{};
 };
 
 class Playback final : public Transfer {

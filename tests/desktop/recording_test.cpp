@@ -254,7 +254,8 @@ TEST_F(Recording, QuickTakesWhileDevicesComeAndGoAreAllListedAndPlay) {
     WaitForState(State::Idle);
     std::vector<std::filesystem::path> files = Recordings();
     std::ranges::reverse(files);
-    EXPECT_TRUE(WaitUntil([&] { return ListedFiles() == files; })) << files.size() << " files";
+    EXPECT_TRUE(WaitUntil([&] { return ListedFiles() == files; }))
+        << testing::PrintToString(files) << " in the folder, listed " << testing::PrintToString(ListedFiles());
     for (const auto& file : files) {
         EXPECT_NO_THROW(Decode(file)) << file;
     }

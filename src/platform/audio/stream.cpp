@@ -131,8 +131,8 @@ public:
 
     void OnEnd() override { SetLive(std::nullopt); }
 
-    /// Varies around the period, so that the reads don't keep one phase against the server's deliveries: the earliest
-    /// arrivals, by which the device's clock is told, then come as early as the server allows.
+    /// Varies between 40 and 60 ms, so that the reads meet the server's deliveries at changing phases: the earliest
+    /// arrivals, by which the device's clock is told, then come closer to the moments the server sent them.
     std::chrono::milliseconds Period() override {
         constexpr int kSpread = 21;
         step_ = (step_ + 13) % kSpread;

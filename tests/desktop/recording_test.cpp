@@ -252,10 +252,15 @@ TEST_F(Recording, QuickTakesWhileDevicesComeAndGoAreAllListedAndPlay) {
         }
     }
     WaitForState(State::Idle);
-    std::vector<std::filesystem::path> files = Recordings();
-    std::ranges::reverse(files);
-    EXPECT_TRUE(WaitUntil([&] { return ListedFiles() == files; }))
-        << testing::PrintToString(files) << " in the folder, listed " << testing::PrintToString(ListedFiles());
+    // On a busy machine the program may look idle between two takes while keys are still on their way, so the folder
+    // is read again until it and the list agree.
+    std::vector<std::filesystem::path> files;
+    EXPECT_TRUE(WaitUntil([&] {
+        files = Recordings();
+        std::ranges::reverse(files);
+        return ListedFiles() == files;
+    })) << testing::PrintToString(files)
+        << " in the folder, listed " << testing::PrintToString(ListedFiles());
     for (const auto& file : files) {
         EXPECT_NO_THROW(Decode(file)) << file;
     }

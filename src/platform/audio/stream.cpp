@@ -27,6 +27,10 @@ constexpr auto kBriefPatience = 500ms;
 constexpr auto kClosePatience = 100ms;
 /// How often a capture stream confirms its source when the server has no news.
 constexpr auto kCheckInterval = 1s;
+/// For so long after it opens, a capture stream looks for sound this often: the first sound of two sources is lined up
+/// by when it arrived, and the server sends it to both at the same moment.
+constexpr auto kWatchedStart = 1200ms;
+constexpr auto kWatchedPeriod = 2ms;
 /// A loss is not reported earlier in a stream's life, so that reopening in vain can't become a busy loop.
 constexpr auto kEarliestLossReport = 500ms;
 
@@ -94,7 +98,8 @@ public:
         if (source_ == ServerConnection::kNoIndex || !before || !server_.SubscribeToCaptures() || !OpenDevice()) {
             return false;
         }
-        SetLive(StreamClock::now());
+        opened_ = StreamClock::now();
+        SetLive(opened_);
         for (const Index capture : server_.ListOwnCaptures().value_or(std::vector<Index>{})) {
             if (std::ranges::find(*before, capture) == before->end()) {
                 capture_ = capture;
@@ -125,6 +130,7 @@ public:
             return Deliver();
         }
         held_.clear();
+        heldBegin_.reset();
         SetLive(std::nullopt);
         return Outcome::Running;
     }
@@ -134,6 +140,9 @@ public:
     /// Varies between 40 and 60 ms, so that the reads meet the server's deliveries at changing phases: the earliest
     /// arrivals, by which the device's clock is told, then come closer to the moments the server sent them.
     std::chrono::milliseconds Period() override {
+        if (StreamClock::now() - opened_ < kWatchedStart) {
+            return kWatchedPeriod;
+        }
         constexpr int kSpread = 21;
         step_ = (step_ + 13) % kSpread;
         return kPeriod - std::chrono::milliseconds(kSpread / 2) + std::chrono::milliseconds(step_);
@@ -173,12 +182,16 @@ private:
                 return false;
             }
         }
+        if (!held_.empty()) {
+            const StreamClock::time_point begin = StreamClock::now() - DurationOf(held_.size());
+            heldBegin_ = heldBegin_ ? std::min(*heldBegin_, begin) : begin;
+        }
         return frames == 0;
     }
 
     Outcome Deliver() {
         const std::size_t bufferSize = BytesOf(format_.framesPerBuffer);
-        const StreamClock::time_point begin = StreamClock::now() - DurationOf(held_.size());
+        const StreamClock::time_point begin = heldBegin_.value_or(StreamClock::now());
         if (emptySteps_ == 0 && !live_) {
             SetLive(begin);
         }
@@ -190,6 +203,7 @@ private:
             }
         }
         held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
+        heldBegin_ = held_.empty() ? std::nullopt : std::optional(begin + DurationOf(done));
         // A source that is suspended sends news of it, and then nothing.
         if (emptySteps_ > 0 && live_ && std::exchange(sourceNews_, false) && IsSourceSuspended()) {
             SetLive(std::nullopt);
@@ -218,6 +232,8 @@ private:
     bool sourceNews_ = false;      ///< Since the source was last asked whether it is suspended.
     StreamClock::time_point nextCheck_{};
     int step_ = 0;
+    std::optional<StreamClock::time_point> heldBegin_; ///< The latest that the first of `held_` can have been captured.
+    StreamClock::time_point opened_{};
 };
 
 class Playback final : public Transfer {

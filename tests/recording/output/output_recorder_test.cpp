@@ -372,5 +372,47 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
 }
 
+/// Where the first sound of a channel is, or where the count reaches `count` from `from` on.
+std::ptrdiff_t FindCount(const Sound& channel, std::optional<int> count = std::nullopt, std::ptrdiff_t from = 0) {
+    const auto begin = channel.samples.begin() + std::max<std::ptrdiff_t>(from, 0);
+    return std::find_if(begin, channel.samples.end(),
+                        [&](int sample) { return count ? sample == *count : sample != 0; }) -
+           channel.samples.begin();
+}
+
+/// The microphone hears the speakers, with the channels swapped, so that the file holds each source's copy of the same
+/// sound in a channel of its own. The server hands both copies over at the same moment.
+TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
+    Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
+           "source_name=twin", "channels=2", "master_channel_map=right,left", "channel_map=left,right"});
+    server.SetDefaultMicrophone("twin");
+    const Sound count = Ramp(kRampTop, 48000, 1);
+    Sound left{48000, 2};
+    for (const std::int16_t sample : count.samples) {
+        left.samples.insert(left.samples.end(), {sample, 0});
+    }
+    server.Play(SoundServer::kSpeakers, left);
+    Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
+    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(take.RecordUntil(1500));
+    take.recorder.Stop();
+
+    const Sound sound = Decode(take.File());
+    const Sound speakers = sound.Channel(0);
+    const Sound mic = sound.Channel(1);
+    EXPECT_TRUE(CheckRamp(speakers).IsWhole()) << CheckRamp(speakers);
+    EXPECT_TRUE(CheckRamp(mic).IsWhole()) << CheckRamp(mic);
+    // Where the copy that began later begins, the other holds the same count within a period of the ramp.
+    const std::ptrdiff_t speakersBegin = FindCount(speakers);
+    const std::ptrdiff_t micBegin = FindCount(mic);
+    ASSERT_LT(std::max(speakersBegin, micBegin), static_cast<std::ptrdiff_t>(mic.Frames()));
+    const std::ptrdiff_t searchFrom = std::max(speakersBegin, micBegin) - kRampTop / 2;
+    const std::ptrdiff_t inMic =
+        micBegin >= speakersBegin ? micBegin : FindCount(mic, speakers.samples[speakersBegin], searchFrom);
+    const std::ptrdiff_t inSpeakers =
+        micBegin >= speakersBegin ? FindCount(speakers, mic.samples[micBegin], searchFrom) : speakersBegin;
+    EXPECT_LE(std::abs(inMic - inSpeakers), 2 * 48000 / 1000) << "frames of the microphone's copy after the speakers'";
+}
+
 } // namespace
 } // namespace mivo

@@ -137,13 +137,14 @@ public:
 
     void OnEnd() override { SetLive(std::nullopt); }
 
-    /// Varies between 40 and 60 ms, so that the reads meet the server's deliveries at changing phases: the earliest
-    /// arrivals, by which the device's clock is told, then come closer to the moments the server sent them.
+    /// Varies between 39 and 60 ms, half a millisecond short of the period on average, so that the reads move through
+    /// every phase against the server's deliveries within seconds: the earliest arrivals, by which the device's clock
+    /// is told, then come as early as the server allows.
     std::chrono::milliseconds Period() override {
         if (StreamClock::now() - opened_ < kWatchedStart) {
             return kWatchedPeriod;
         }
-        constexpr int kSpread = 21;
+        constexpr int kSpread = 22;
         step_ = (step_ + 13) % kSpread;
         return kPeriod - std::chrono::milliseconds(kSpread / 2) + std::chrono::milliseconds(step_);
     }

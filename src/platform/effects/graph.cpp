@@ -28,14 +28,6 @@ void ProcessorChain::Drain(Samples& samples) {
     samples.insert(samples.end(), rest.begin(), rest.end());
 }
 
-double ProcessorChain::HeldSeconds() const {
-    double seconds = 0.0;
-    for (const Processor* stage : stages_) {
-        seconds += stage->HeldSeconds();
-    }
-    return seconds;
-}
-
 void Graph::Append(int input, Processor& processor) {
     Input& target = inputs_[input];
     (target.pin ? afterMixer_ : target.chain).Append(processor);
@@ -180,7 +172,7 @@ void Graph::CloseInput(Input& input) {
 
 void Graph::Deliver(const Input& input) {
     if (input.pin) {
-        mixer_->Process(*input.pin, block_, input.chain.HeldSeconds());
+        mixer_->Process(*input.pin, block_);
         afterMixer_.Process(block_);
     }
     outputConverter_.Convert(block_, *output_);

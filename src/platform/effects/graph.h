@@ -15,7 +15,6 @@ public:
     std::optional<AEFormat> Open(const AEFormat& input) override;
     void Process(Samples& samples) override;
     void Drain(Samples& samples) override;
-    double HeldSeconds() const override;
 
 private:
     std::vector<Processor*> stages_;

@@ -57,14 +57,13 @@ void Mixer::NoteCapture(int pin, double time, double position) {
     pins_.at(pin).clock.Note(time, position);
 }
 
-void Mixer::Process(int pin, Samples& samples, double heldSeconds) {
+void Mixer::Process(int pin, Samples& samples) {
     Pin& fed = pins_.at(pin);
     Pin& other = pins_.at(1 - pin);
     const std::size_t before = fed.waiting.Back().size();
     fed.inSeconds += fed.converter.SecondsOf(samples.size());
     fed.converter.Convert(samples, fed.waiting.Back());
     fed.outSeconds += Seconds(fed.waiting.Back().size() - before);
-    fed.heldSeconds = heldSeconds;
     if (!std::exchange(fed.live, true)) {
         line_.reset();
     }

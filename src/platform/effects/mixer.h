@@ -26,9 +26,8 @@ public:
     /// The sound that a pin's source gives from `position` on, in seconds of its own, was captured at `time`, in
     /// seconds of the monotonic clock.
     void NoteCapture(int pin, double time, double position);
-    /// Gives a pin samples and replaces them by the mix that is ready. `heldSeconds` is the sound that the source has
-    /// delivered but that earlier effects hold back.
-    void Process(int pin, Samples& samples, double heldSeconds);
+    /// Gives a pin samples and replaces them by the mix that is ready.
+    void Process(int pin, Samples& samples);
     /// Appends all that still waits.
     void Drain(Samples& samples);
 
@@ -49,7 +48,6 @@ private:
     struct Pin {
         Converter converter;
         Waiting waiting;
-        double heldSeconds = 0.0;
         bool live = false;
         std::optional<std::chrono::steady_clock::time_point> overdueSince;
         double inSeconds = 0.0;  ///< Given to the pin.

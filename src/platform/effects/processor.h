@@ -25,8 +25,6 @@ public:
     virtual void Process(Samples& samples) = 0;
     /// Appends what is still held back. Only Open may follow.
     virtual void Drain(Samples& /*samples*/) {}
-    /// How much sound is held back at the moment, where that can be more than a few milliseconds.
-    virtual double HeldSeconds() const { return 0.0; }
 };
 
 } // namespace mivo::RAE

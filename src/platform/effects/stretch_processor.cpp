@@ -56,8 +56,6 @@ public:
         }
     }
 
-    double HeldSeconds() const override { return owed_ / format_.rate; }
-
 private:
     /// SoundTouch refuses higher rates. It uses the rate only to size its windows.
     static constexpr int kHighestRate = 192000;

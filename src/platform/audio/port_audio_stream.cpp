@@ -102,9 +102,10 @@ PortAudioStream::PortAudioStream(const Endpoint& endpoint, const StreamFormat& f
         }
     }
     stream_.reset(opened);
-    if (Pa_StartStream(opened) != paNoError) {
-        stream_.reset();
-    }
+}
+
+bool PortAudioStream::Start() {
+    return Pa_StartStream(stream_.get()) == paNoError;
 }
 
 long PortAudioStream::Available() const {

@@ -7,7 +7,7 @@
 
 namespace mivo::audio {
 
-/// Owns a started PortAudio stream that reaches the sound server through ALSA's Pulse plug-in.
+/// Owns a PortAudio stream that reaches the sound server through ALSA's Pulse plug-in.
 ///
 /// It uses PortAudio's read and write calls, never for more than is ready. PortAudio's own callback thread can be
 /// ended only by waiting for sound that may never come or by cancelling it, possibly inside the plug-in's lock.
@@ -17,7 +17,11 @@ public:
     PortAudioStream(const Endpoint& endpoint, const StreamFormat& format, std::chrono::milliseconds period,
                     std::chrono::milliseconds depth);
 
+    /// Whether it opened.
     explicit operator bool() const { return stream_ != nullptr; }
+
+    /// The plug-in makes the server's stream anew, on the same connection, so the sound begins here.
+    bool Start();
 
     /// Frames that can be read, or written, without waiting; negative when the stream has failed.
     long Available() const;

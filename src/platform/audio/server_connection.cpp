@@ -195,12 +195,12 @@ std::optional<ServerConnection::SourceState> ServerConnection::QuerySource(const
     return state;
 }
 
-std::optional<std::vector<ServerConnection::Index>> ServerConnection::ListOwnCaptures() {
+std::optional<std::vector<ServerConnection::OwnCapture>> ServerConnection::ListOwnCaptures() {
     const std::string ownId = std::to_string(getpid());
-    std::vector<Index> captures;
+    std::vector<OwnCapture> captures;
     auto add = [&](const pa_source_output_info& capture) {
         if (TextOf(pa_proplist_gets(capture.proplist, PA_PROP_APPLICATION_PROCESS_ID)) == ownId) {
-            captures.push_back(capture.index);
+            captures.push_back({capture.index, capture.client});
         }
     };
     if (!Finish(pa_context_get_source_output_info_list(context_.get(), Visit<pa_source_output_info, decltype(add)>,

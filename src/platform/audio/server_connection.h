@@ -51,8 +51,12 @@ public:
     bool HasSink(const std::string& name);
     std::optional<SourceState> QuerySource(const std::string& name, std::chrono::milliseconds patience = kPatience);
 
+    struct OwnCapture {
+        Index index;
+        Index client; ///< The connection that made it.
+    };
     /// The capture streams of this process, whichever connection made them.
-    std::optional<std::vector<Index>> ListOwnCaptures();
+    std::optional<std::vector<OwnCapture>> ListOwnCaptures();
     /// Asks which source feeds a capture stream right now, without waiting: TakeSourceOf() has the answer once a
     /// later call has received it, kNoIndex when the stream is gone.
     void AskSourceOf(Index capture);

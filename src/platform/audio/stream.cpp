@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,7 +35,46 @@ constexpr auto kWatchedPeriod = 2ms;
 /// A loss is not reported earlier in a stream's life, so that reopening in vain can't become a busy loop.
 constexpr auto kEarliestLossReport = 500ms;
 
-/// What the two directions share. Its thread calls Step() once a period.
+/// Where capture streams wait while a StartTogether lives.
+class StartingGate {
+public:
+    static StartingGate& Instance() {
+        static StartingGate& gate = *new StartingGate; // Streams may still end at the process's exit.
+        return gate;
+    }
+
+    void Hold() {
+        const std::lock_guard lock(mutex_);
+        ++holders_;
+    }
+
+    void Let() {
+        const std::lock_guard lock(mutex_);
+        if (--holders_ == 0) {
+            changed_.notify_all();
+        }
+    }
+
+    /// For a waiter whose `stopping` has changed.
+    void Wake() {
+        const std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+
+    /// False when `stopping` came first.
+    bool WaitUntilOpen(const std::atomic<bool>& stopping) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return holders_ == 0 || stopping; });
+        return !stopping;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holders_ = 0;
+};
+
+/// What the two directions share. Its thread calls Begin(), then Step() once a period.
 class Transfer {
 public:
     enum class Outcome { Running, Finished, Lost };
@@ -49,7 +89,10 @@ public:
         }
     }
 
+    /// Before the stream's thread runs.
     virtual bool Open() = 0;
+    /// On the stream's thread. Finished: `stopping` came first.
+    virtual Outcome Begin(const std::atomic<bool>& /*stopping*/) { return Outcome::Running; }
     virtual Outcome Step(bool paused) = 0;
     /// How long to wait before the next step.
     virtual std::chrono::milliseconds Period() { return kPeriod; }
@@ -66,6 +109,8 @@ protected:
         device_.emplace(endpoint_, format_, kPeriod, kDepth);
         return static_cast<bool>(*device_);
     }
+
+    bool OpenAndStartDevice() { return OpenDevice() && device_->Start(); }
 
     std::size_t BytesOf(long frames) const {
         const int sampleSize = format_.type == SampleType::UInt8 ? 1 : format_.type == SampleType::Int16 ? 2 : 4;
@@ -90,7 +135,8 @@ public:
     using Transfer::Transfer;
 
     bool Open() override {
-        // The plug-in doesn't tell which of the server's streams is ours: it is the one that wasn't there before.
+        // The plug-in doesn't tell which of the server's streams is ours: it is the one that wasn't there before, and
+        // the stream that starting makes in its place has the same client.
         static std::mutex oneAtATime;
         const std::lock_guard lock(oneAtATime);
         source_ = server_.QuerySource(endpoint_.streamName).value_or(ServerConnection::SourceState{}).index;
@@ -98,18 +144,33 @@ public:
         if (source_ == ServerConnection::kNoIndex || !before || !server_.SubscribeToCaptures() || !OpenDevice()) {
             return false;
         }
-        opened_ = StreamClock::now();
-        SetLive(opened_);
-        for (const Index capture : server_.ListOwnCaptures().value_or(std::vector<Index>{})) {
-            if (std::ranges::find(*before, capture) == before->end()) {
-                capture_ = capture;
+        for (const auto& capture : server_.ListOwnCaptures().value_or(std::vector<ServerConnection::OwnCapture>{})) {
+            if (std::ranges::find(*before, capture.index, &ServerConnection::OwnCapture::index) == before->end()) {
+                client_ = capture.client;
             }
         }
-        if (capture_ == ServerConnection::kNoIndex) {
-            SetLive(std::nullopt);
+        if (client_ == ServerConnection::kNoIndex) {
+            return false;
+        }
+        SetLive(StreamClock::now());
+        return true;
+    }
+
+    Outcome Begin(const std::atomic<bool>& stopping) override {
+        if (!StartingGate::Instance().WaitUntilOpen(stopping)) {
+            return Outcome::Finished;
+        }
+        if (!device_->Start()) {
+            return Outcome::Lost;
+        }
+        opened_ = StreamClock::now();
+        for (const auto& capture : server_.ListOwnCaptures().value_or(std::vector<ServerConnection::OwnCapture>{})) {
+            if (capture.client == client_) {
+                capture_ = capture.index;
+            }
         }
         server_.WatchOnlyCapture(capture_);
-        return live_;
+        return capture_ != ServerConnection::kNoIndex ? Outcome::Running : Outcome::Lost;
     }
 
     Outcome Step(bool paused) override {
@@ -224,6 +285,7 @@ private:
     }
 
     Index source_ = ServerConnection::kNoIndex;
+    Index client_ = ServerConnection::kNoIndex;
     Index capture_ = ServerConnection::kNoIndex;
     std::vector<std::byte> held_; ///< Read, but not yet delivered.
     int emptySteps_ = 0;
@@ -241,7 +303,7 @@ class Playback final : public Transfer {
 public:
     using Transfer::Transfer;
 
-    bool Open() override { return server_.HasSink(endpoint_.streamName) && OpenDevice(); }
+    bool Open() override { return server_.HasSink(endpoint_.streamName) && OpenAndStartDevice(); }
 
     Outcome Step(bool paused) override {
         if (!server_.Answers(kBriefPatience)) {
@@ -284,6 +346,8 @@ public:
         : transfer_(std::move(transfer)), paused_(paused), thread_(&ThreadedStream::Run, this) {}
 
     ~ThreadedStream() override {
+        stopping_ = true;
+        StartingGate::Instance().Wake();
         stop_.Release();
         thread_.join();
     }
@@ -295,10 +359,13 @@ private:
     void Run() {
         os::NameThisThread("sound stream");
         const StreamClock::time_point begin = StreamClock::now();
-        Transfer::Outcome outcome{};
-        do {
+        Transfer::Outcome outcome = transfer_->Begin(stopping_);
+        while (outcome == Transfer::Outcome::Running) {
             outcome = transfer_->Step(paused_);
-        } while (outcome == Transfer::Outcome::Running && !stop_.WaitFor(transfer_->Period()));
+            if (outcome == Transfer::Outcome::Running && stop_.WaitFor(transfer_->Period())) {
+                break;
+            }
+        }
         transfer_->OnEnd();
         if (outcome != Transfer::Outcome::Lost) {
             return;
@@ -314,11 +381,20 @@ private:
     std::unique_ptr<Transfer> transfer_;
     std::atomic<bool> paused_;
     std::atomic<bool> lost_ = false;
+    std::atomic<bool> stopping_ = false;
     os::Semaphore stop_;
     std::thread thread_;
 };
 
 } // namespace
+
+StartTogether::StartTogether() {
+    StartingGate::Instance().Hold();
+}
+
+StartTogether::~StartTogether() {
+    StartingGate::Instance().Let();
+}
 
 std::unique_ptr<Stream> Stream::Start(const Endpoint& endpoint, const StreamFormat& format, StreamHandlers handlers,
                                       bool paused) {

@@ -62,4 +62,15 @@ public:
     virtual bool IsLost() const = 0;
 };
 
+/// While one lives, capture streams that open wait to start until none does, and then start at once, each on its own
+/// thread. The server hands a source's sound over in blocks, to the streams that are there at that moment, so two
+/// sources opened one after the other might otherwise begin a block apart.
+class StartTogether {
+public:
+    StartTogether();
+    StartTogether(const StartTogether&) = delete;
+    StartTogether& operator=(const StartTogether&) = delete;
+    ~StartTogether();
+};
+
 } // namespace mivo::audio

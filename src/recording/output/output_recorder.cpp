@@ -2,6 +2,7 @@
 
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
+#include "platform/audio/stream.h"
 #include "platform/os/thread_name.h"
 #include "recording/devices/audio_dev_srv.h"
 #include "recording/output/output_session.h"
@@ -20,9 +21,14 @@ bool COutputRecorder::Start() {
     CreateDirectoryPath(parameters_.outputFolder); // A failure shows when the file can't be created.
 
     const CArgOutput& p = parameters_;
-    if ((p.RecordsSpeaker() &&
-         !StartSource(AUDIO_SOURCE_SPEAKER, DEV_KIND_LOOPBACK, p.speakerDevice, p.speakerDeviceId)) ||
-        (p.RecordsMic() && !StartSource(AUDIO_SOURCE_MIC, DEV_KIND_INPUT, p.micDevice, p.micDeviceId))) {
+    const bool started = [&] {
+        // So that both sources begin with the sound of the same moment.
+        const audio::StartTogether together;
+        return (!p.RecordsSpeaker() ||
+                StartSource(AUDIO_SOURCE_SPEAKER, DEV_KIND_LOOPBACK, p.speakerDevice, p.speakerDeviceId)) &&
+               (!p.RecordsMic() || StartSource(AUDIO_SOURCE_MIC, DEV_KIND_INPUT, p.micDevice, p.micDeviceId));
+    }();
+    if (!started) {
         StopSources();
         Notify(parameters_, OUTPUT_CALL_FINISHED, RecorderErrorText(kErrorOpenDevice));
         return false;

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "foundation/text/format.h"
+#include "platform/audio/stream.h"
 #include "recording/devices/audio_dev_srv.h"
+#include "support/sound.h"
 #include "support/sound_server.h"
 
 namespace mivo {
@@ -124,6 +127,38 @@ TEST(Device, WithoutAServerCaptureRunsAndPlaybackFails) {
     EXPECT_EQ(device.Pause(true), 102);
     device.Close();
     EXPECT_EQ(CqAudioDevSrv::Instance().StartDevice(nullptr), -1);
+}
+
+/// The server hands a source's sound over in blocks, to the streams that are there. So without the gate the device that
+/// opened first has blocks that the other never gets.
+TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginWithTheSameSound) {
+    SoundServer server;
+    test::Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
+                 "source_name=twin"});
+    server.SetDefaultMicrophone("twin");
+    server.Play(SoundServer::kSpeakers, test::Ramp());
+    // Each device's first count.
+    std::atomic<int> firsts[2] = {0, 0};
+    const auto noteFirst = [&](std::atomic<int>& first) {
+        return [&first](void* buffer, auto...) {
+            int none = 0;
+            first.compare_exchange_strong(none, *static_cast<const std::int16_t*>(buffer));
+            return kStreamContinue;
+        };
+    };
+    CqAudioDev monitor;
+    CqAudioDev twin;
+    Want(monitor, {.name = kDefaultLoopbackKey, .callback = noteFirst(firsts[0])});
+    Want(twin, {.kind = DEV_KIND_INPUT, .name = kDefaultCaptureKey, .callback = noteFirst(firsts[1])});
+    {
+        const audio::StartTogether together;
+        ASSERT_EQ(monitor.Start(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120)); // Some of the server's blocks.
+        ASSERT_EQ(twin.Start(), 0);
+        ASSERT_EQ(twin.GetOpenedDevInfo().id, L"twin");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return firsts[0] != 0 && firsts[1] != 0; }));
+    EXPECT_NEAR(firsts[0], firsts[1], 48) << "counts of the ramp, at 48 a millisecond";
 }
 
 TEST(DeviceService, AChangeMovesRunningDevicesKeepsThemPausedAndCallsBack) {

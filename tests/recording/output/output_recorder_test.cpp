@@ -338,8 +338,12 @@ std::unique_ptr<Process> Meter(const std::string& source) {
         Arguments{"sh", "-c", "exec parec --raw --latency-msec=2 --device=" + source + " >/dev/null"});
 }
 
+/// The microphone has a rate and channels of its own, which the file has not.
 TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsStill) {
-    server.Play(SoundServer::kMic, Tone(kMicHertz));
+    const std::string mic = "usb";
+    server.PlugMicrophone({mic, "USB Microphone", 32000, 1});
+    server.SetDefaultMicrophone(mic);
+    server.Play(mic, Tone(kMicHertz, 1, 0.25, 32000, 1));
     server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.sampleRate = 44100;
@@ -350,8 +354,8 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
         std::string source;
         int from;
         int to;
-    } meters[] = {{SoundServer::kMic, 3, 7},   {monitor, 5, 9},   {SoundServer::kMic, 11, 12}, {monitor, 12, 16},
-                  {SoundServer::kMic, 20, 24}, {monitor, 22, 23}, {SoundServer::kMic, 27, 30}, {monitor, 29, 33}};
+    } meters[] = {{mic, 3, 7},   {monitor, 5, 9},   {mic, 11, 12}, {monitor, 12, 16},
+                  {mic, 20, 24}, {monitor, 22, 23}, {mic, 27, 30}, {monitor, 29, 33}};
     std::list<std::pair<int, std::unique_ptr<Process>>> open;
     for (int second = 1; second <= 36; ++second) {
         ASSERT_TRUE(take.RecordUntil(second * 1000));

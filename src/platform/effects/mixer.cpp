@@ -15,8 +15,9 @@ constexpr double kMaxWaitingSeconds = 30.0;
 
 /// Clocks whose rates seem closer than this are taken to be one: devices that differ, differ by more.
 constexpr double kSameClock = 60e-6;
-/// For how many periods in a row they must seem to differ.
-constexpr int kDifferingPeriods = 10;
+/// For how many periods in a row they must seem to differ. At 200 ppm the two move apart by 0.2 ms a second, so this is
+/// short; each period's estimate already looks back over all the sound so far.
+constexpr int kDifferingPeriods = 4;
 /// What is left between where pin 1 is and where its clock puts it is made up this slowly, as far as it exceeds the
 /// dead band, which is more than the rounding of a resampler.
 constexpr double kCatchUpSeconds = 30.0;

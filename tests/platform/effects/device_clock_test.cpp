@@ -23,18 +23,27 @@ class DeviceClockRate : public testing::TestWithParam<ClockCase> {};
 TEST_P(DeviceClockRate, FollowsTheRateAndNotTheLatency) {
     constexpr double kBuffer = 0.01;
     constexpr double kSeconds = 180;
+    constexpr double kEarly = 20;
     DeviceClock clock;
     EXPECT_FALSE(clock.Estimate());
+    // Seconds of time per second of sound, less one.
+    const double slope = 1 / (1 + GetParam().drift) - 1;
     std::uint32_t noise = 1;
-    for (double position = 0; position < kSeconds; position += kBuffer) {
+    for (int buffer = 0; buffer < kSeconds / kBuffer; ++buffer) {
+        const double position = buffer * kBuffer;
         noise = noise * 1664525U + 1013904223U;
         const double time = position / (1 + GetParam().drift);
         clock.Note(time + GetParam().latency(time) + (noise >> 8U) % 30 / 1000.0, position);
+        // Early enough that a clock 200 ppm off has not yet moved the sources 5 ms apart.
+        if (buffer == static_cast<int>(kEarly / kBuffer)) {
+            const std::optional<DeviceClock::Rate> early = clock.Estimate();
+            ASSERT_TRUE(early);
+            EXPECT_NEAR(early->slope, slope, 20e-6);
+        }
     }
     const std::optional<DeviceClock::Rate> rate = clock.Estimate();
     ASSERT_TRUE(rate);
-    // Seconds of time per second of sound, less one.
-    EXPECT_NEAR(rate->slope, 1 / (1 + GetParam().drift) - 1, 20e-6);
+    EXPECT_NEAR(rate->slope, slope, 20e-6);
     if (!GetParam().lastingStep) {
         EXPECT_LT(rate->spread, 20e-6);
     }

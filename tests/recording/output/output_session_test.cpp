@@ -274,42 +274,81 @@ TEST_F(Session, AStopWaitsForWhatTheLaterSourceCapturedBeforeIt) {
     EXPECT_GT(std::ranges::min(take.Last(0.1).Channel(1).samples), kValue - 100);
 }
 
-class SessionWithDrift : public Session, public testing::WithParamInterface<double> {};
+/// A microphone whose clock runs fast by `drift`, a fraction, for as long as the last of the marks.
+struct Drift {
+    const char* name;
+    double drift;
+    std::vector<int> marks{30, 45, 60, 120, 600, 3600, 7200};
+    int micRate = 8000;
+    int micChannels = 2;
+    int fileRate = 8000;
+};
 
-TEST_P(SessionWithDrift, KeepsTheSourcesInStepForTwoHours) {
-    // Each source has a channel to itself. The microphone hums, so that a dropout shows.
-    constexpr int kRate = 8000;
-    constexpr double kSeconds = 7200;
-    const auto second = [](int channel, std::int16_t value) { return InChannel(channel, value, kRate); };
+class SessionWithDrift : public Session, public testing::WithParamInterface<Drift> {};
+
+TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
+    // Each source hums in a channel of its own, the system sound in the first, the microphone in the second, so that a
+    // dropout shows. A mono microphone hums quieter, in both. Both turn negative for a second at each mark, at the same
+    // moment by the monotonic clock. The microphone's clock can be told only from its sound's capture times, which take
+    // seconds to tell it; by half a minute it must have been followed.
+    const Drift& drift = GetParam();
+    const std::int16_t micLevel = drift.micChannels == 1 ? 3000 : 8000;
+    const auto speaker = [](std::int16_t sign) { return InChannel(0, static_cast<std::int16_t>(sign * 8000), 8000); };
+    const auto mic = [&](std::int16_t sign) {
+        const auto value = static_cast<std::int16_t>(sign * micLevel);
+        return drift.micChannels == 1 ? Sound{drift.micRate, 1, std::vector(drift.micRate, value)}
+                                      : InChannel(1, value, drift.micRate);
+    };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
-    parameters.sampleRate = kRate;
-    parameters.splitOn = true;
-    parameters.splitIntervalMs = 7195000;
+    parameters.sampleRate = drift.fileRate;
     MemoryRecording recording(parameters);
-    recording.FeedBoth(second(0, 8000), second(1, 8000), kSeconds, GetParam());
-    recording.FeedBoth(second(0, -8000), second(1, -8000), 1, GetParam());
+    int fed = 0;
+    std::string marked;
+    for (const int mark : drift.marks) {
+        recording.FeedBoth(speaker(1), mic(1), mark - fed, drift.drift);
+        recording.FeedBoth(speaker(-1), mic(-1), 1, drift.drift);
+        fed = mark + 1;
+        marked += "+between(t," + std::to_string(mark - 0.5) + "," + std::to_string(mark + 1.5) + ")";
+    }
+    recording.FeedBoth(speaker(1), mic(1), 1, drift.drift);
     ASSERT_EQ(recording.Stop(), L"");
+    const std::filesystem::path take = LastFile();
 
-    // No sample of either source is below the hum, once the second one has begun.
+    // No sample of either channel is below the hum away from the marks, from when the second source has begun until
+    // the last second, in which the microphone may end before the system sound.
     const std::string lowest =
         RunCommand({"ffprobe", "-v", "error", "-f", "lavfi", "-i",
-                    "amovie=" + (folder / "take.wav").string() +
-                        ",atrim=start=0.1,asetnsamples=n=8000000:p=0,"
-                        "astats=metadata=1:measure_perchannel=none:measure_overall=Min_level",
+                    "amovie=" + take.string() + ",atrim=start=0.1:end=" + std::to_string(fed) +
+                        ",asetnsamples=n=" + std::to_string(drift.fileRate / 10) + ":p=0,aselect='not(0" + marked +
+                        ")',astats=metadata=1:measure_perchannel=none:measure_overall=Min_level",
                     "-show_entries", "frame_tags=lavfi.astats.Overall.Min_level", "-of", "csv=p=0"});
-    EXPECT_GT(std::stod(lowest.substr(lowest.rfind('\n', lowest.size() - 2))), 7900);
+    EXPECT_GT(std::stod(lowest.substr(lowest.rfind('\n', lowest.size() - 2))), micLevel - 100);
 
-    const Sound end = Decode(LastFile());
-    const auto turn = [&](int channel) {
-        const Sound mono = end.Channel(channel);
-        const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
-        return static_cast<double>(sample - mono.samples.begin()) / kRate;
-    };
-    EXPECT_NEAR(turn(0), 5, 0.2);
-    EXPECT_NEAR(turn(1), turn(0), 0.005);
+    // From two minutes on the microphone keeps its place within a millisecond, so the stretch is the clocks' ratio.
+    std::optional<double> settled;
+    for (const int mark : drift.marks) {
+        SCOPED_TRACE(testing::Message() << "at " << mark << " s");
+        const Sound around = Sound::FromBytes(RunCommand({"ffmpeg", "-v", "error", "-ss", std::to_string(mark - 1),
+                                                          "-t", "2", "-i", take, "-f", "s16le", "-"}),
+                                              drift.fileRate, 2);
+        const auto turn = [&](int channel) {
+            const Sound mono = around.Channel(channel);
+            const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
+            return mark - 1 + static_cast<double>(sample - mono.samples.begin()) / drift.fileRate;
+        };
+        EXPECT_NEAR(turn(0), mark, 0.2);
+        EXPECT_NEAR(turn(1), turn(0), 0.005);
+        if (mark >= 120) {
+            settled = settled.value_or(turn(1) - turn(0));
+            EXPECT_NEAR(turn(1) - turn(0), *settled, 0.001);
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, SessionWithDrift, testing::Values(200e-6, -200e-6));
+INSTANTIATE_TEST_SUITE_P(Clocks, SessionWithDrift,
+                         testing::Values(Drift{"fast", 200e-6}, Drift{"slow", -200e-6},
+                                         Drift{"slowMono32kHzMic", -200e-6, {30, 45, 60, 120, 600}, 32000, 1, 44100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// How the microphone's sound is delivered behind the system sound's: seconds of sound, and the lag during them.
 struct Delivery {

@@ -25,7 +25,7 @@ MemoryRecording::~MemoryRecording() {
 
 void MemoryRecording::Feed(AudioSource source, const Sound& sound) {
     for (std::size_t frame = 0; frame < sound.Frames(); frame += sound.rate / kFramesPerSecond) {
-        FeedFrame(source, sound, frame);
+        FeedFrame(source, sound, frame, sound.rate / kFramesPerSecond);
     }
 }
 
@@ -36,8 +36,9 @@ void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double se
         const auto tick = static_cast<std::uint32_t>(std::llround(time * 1e5) * 2 + source);
         return static_cast<double>(((tick * 2654435761U) >> 16U) % 20) / 1000;
     };
-    const auto feed = [&](AudioSource source, const Sound& sound, std::size_t number, double time, double lag) {
-        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames(),
+    const auto feed = [&](AudioSource source, const Sound& sound, std::size_t number, double time, double lag,
+                          int frames) {
+        FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames(), frames,
                   time + lag + late(source, time));
     };
     const double micPeriod = kPeriod / (1 + drift);
@@ -45,15 +46,22 @@ void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double se
     // Sound that comes later seems to have been captured later, as far as its times go.
     const auto feedMic = [&](double lag) {
         for (; micTime_ + micPeriod <= speakerTime_ - lag + 1e-9; micTime_ += micPeriod) {
-            feed(AUDIO_SOURCE_MIC, mic, micFrames++, micTime_, lag);
+            feed(AUDIO_SOURCE_MIC, mic, micFrames++, micTime_, lag, mic.rate / kFramesPerSecond);
         }
     };
     for (std::size_t frames = 0; static_cast<double>(frames) < seconds * kFramesPerSecond; ++frames) {
-        feed(AUDIO_SOURCE_SPEAKER, speaker, frames, speakerTime_, 0);
+        feed(AUDIO_SOURCE_SPEAKER, speaker, frames, speakerTime_, 0, speaker.rate / kFramesPerSecond);
         speakerTime_ += kPeriod;
         feedMic(micLag);
     }
     feedMic(0);
+    // A drifting clock leaves the microphone within a frame of the system sound. Its rest up to the same moment goes in
+    // a shorter frame, so that the next call begins both sources together.
+    const double micSampleSeconds = micPeriod / (mic.rate / kFramesPerSecond);
+    if (const auto rest = static_cast<int>(std::lround((speakerTime_ - micTime_) / micSampleSeconds)); rest > 0) {
+        feed(AUDIO_SOURCE_MIC, mic, micFrames, micTime_, 0, rest);
+        micTime_ += rest * micSampleSeconds;
+    }
 }
 
 void MemoryRecording::SetVolume(AudioSource source, float ratio) {
@@ -71,10 +79,9 @@ std::wstring MemoryRecording::Stop() {
     return outcome_.get();
 }
 
-void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame,
+void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame, int most,
                                 std::optional<double> captured) {
-    const int frames =
-        static_cast<int>(std::min<std::size_t>(sound.rate / kFramesPerSecond, sound.Frames() - firstFrame));
+    const int frames = static_cast<int>(std::min<std::size_t>(most, sound.Frames() - firstFrame));
     const auto begin = sound.samples.begin() + static_cast<std::ptrdiff_t>(firstFrame * sound.channels);
     CqAudioFrame frame({begin, begin + frames * sound.channels}, frames, sound.channels, sound.rate, source);
     if (captured) {

@@ -23,8 +23,8 @@ public:
     /// Feeds both sources side by side, as devices do, with the time at which each frame was captured. Those times
     /// come a little late, by up to 20 ms that vary from frame to frame. The microphone's clock runs fast by `drift`, a
     /// fraction, and its sound is delivered `micLag` seconds after the system sound's, the rest at the end, with times
-    /// that are as much later. Both go on where the last call left them. A sound that is shorter than `seconds` is
-    /// repeated; its length must be a multiple of 10 ms.
+    /// that are as much later. Both go on where the last call left them, which is the same moment for both. A sound
+    /// that is shorter than `seconds` is repeated; its length must be a multiple of 10 ms.
     void FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift = 0, double micLag = 0);
     void SetVolume(AudioSource source, float ratio);
     /// Of the sound that has reached the effects.
@@ -35,7 +35,8 @@ public:
     std::wstring Stop();
 
 private:
-    void FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame,
+    /// At most `most` frames of sound from `firstFrame` on.
+    void FeedFrame(AudioSource source, const Sound& sound, std::size_t firstFrame, int most,
                    std::optional<double> captured = std::nullopt);
 
     RecorderLink link_;

@@ -32,6 +32,9 @@ constexpr auto kCheckInterval = 1s;
 /// by when it arrived, and the server sends it to both at the same moment.
 constexpr auto kWatchedStart = 1200ms;
 constexpr auto kWatchedPeriod = 2ms;
+/// Sound that waits from read to read keeps the moment at which a read first showed it, carried on by its length at
+/// the nominal rate. A device's own clock keeps a rate of its own, so a moment is carried for so long at most.
+constexpr auto kLongestCarry = 1s;
 /// A loss is not reported earlier in a stream's life, so that reopening in vain can't become a busy loop.
 constexpr auto kEarliestLossReport = 500ms;
 
@@ -245,8 +248,12 @@ private:
             }
         }
         if (!held_.empty()) {
-            const StreamClock::time_point begin = StreamClock::now() - DurationOf(held_.size());
-            heldBegin_ = heldBegin_ ? std::min(*heldBegin_, begin) : begin;
+            const StreamClock::time_point now = StreamClock::now();
+            const StreamClock::time_point begin = now - DurationOf(held_.size());
+            if (!heldBegin_ || begin <= *heldBegin_ || now - heldSeen_ > kLongestCarry) {
+                heldBegin_ = begin;
+                heldSeen_ = now;
+            }
         }
         return frames == 0;
     }
@@ -296,6 +303,7 @@ private:
     StreamClock::time_point nextCheck_{};
     int step_ = 0;
     std::optional<StreamClock::time_point> heldBegin_; ///< The latest that the first of `held_` can have been captured.
+    StreamClock::time_point heldSeen_{};               ///< When the read was that gave `heldBegin_`.
     StreamClock::time_point opened_{};
 };
 

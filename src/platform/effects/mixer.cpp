@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/os/debug_output.h"
 
 namespace mivo::RAE {
 namespace {
@@ -153,6 +157,25 @@ void Mixer::KeepStep(std::size_t mixedValues) {
                                   : std::clamp(behind / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
     const int distance = kStretchSeconds * format_.rate;
     pins_[1].converter.Stretch(static_cast<int>(std::lround((ratio - 1 + correction) * distance)), distance);
+    if (os::IsDebugOutputEnabled()) {
+        TraceStep(ratio - 1 + correction, behind);
+    }
+}
+
+void Mixer::TraceStep(double stretch, double behind) const {
+    const auto rate = [](const DeviceClock& clock) {
+        const std::optional<DeviceClock::Rate> estimate = clock.Estimate();
+        char text[48] = "-";
+        if (estimate) {
+            std::snprintf(text, sizeof text, "%+.1f~%.1f", estimate->slope * 1e6, estimate->spread * 1e6);
+        }
+        return std::string(text);
+    };
+    char line[160];
+    std::snprintf(line, sizeof line, "clocks at %.0f s: %s and %s ppm, stretch %+.1f ppm, %+.2f ms behind\n",
+                  pins_[1].inSeconds, rate(pins_[0].clock).c_str(), rate(pins_[1].clock).c_str(), stretch * 1e6,
+                  behind * 1e3);
+    os::DebugOutput(line);
 }
 
 } // namespace mivo::RAE

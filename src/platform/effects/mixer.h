@@ -67,6 +67,8 @@ private:
     double Lengthened() const;
     double RateRatio();
     void KeepStep(std::size_t mixedValues);
+    /// To the debug output: each clock's slope and spread, and the stretch.
+    void TraceStep(double stretch, double behind) const;
 
     AEFormat format_;
     std::array<Pin, kPins> pins_;

@@ -2,15 +2,21 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <future>
 #include <thread>
 
 #include "foundation/text/format.h"
 #include "platform/audio/stream.h"
+#include "platform/effects/device_clock.h"
+#include "platform/os/file_descriptor.h"
 #include "recording/devices/audio_dev_srv.h"
 #include "support/sound.h"
 #include "support/sound_server.h"
+#include "support/temp_dir.h"
 
 namespace mivo {
 namespace {
@@ -159,6 +165,51 @@ TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginWithTheSameSound) {
     }
     ASSERT_TRUE(WaitUntil([&] { return firsts[0] != 0 && firsts[1] != 0; }));
     EXPECT_NEAR(firsts[0], firsts[1], 48) << "counts of the ramp, at 48 a millisecond";
+}
+
+/// A source whose clock is a writer that paces itself 200 ppm slow, in pieces that are no whole number of buffers, so
+/// that some sound always waits in the stream from one read to the next.
+TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
+    constexpr int kRate = 48000;
+    constexpr double kDrift = -200e-6;
+    constexpr int kPiece = 373;
+    constexpr auto kSeconds = std::chrono::seconds(40);
+    SoundServer server;
+    const test::TempDir folder;
+    const std::string pipe = (folder / "slow").string();
+    test::Pactl({"load-module", "module-pipe-source", "source_name=slow", "file=" + pipe, "format=s16le",
+                 "rate=" + std::to_string(kRate), "channels=2"});
+    server.SetDefaultMicrophone("slow");
+    RAE::DeviceClock clock;
+    std::mutex mutex;
+    double position = 0;
+    CqAudioDev device;
+    Want(device, {.kind = DEV_KIND_INPUT,
+                  .name = kDefaultCaptureKey,
+                  .callback = [&](void*, unsigned long frames, CqSmplFmt, int, int rate, std::intptr_t) {
+                      const std::lock_guard lock(mutex);
+                      clock.Note(std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count(),
+                                 position);
+                      position += static_cast<double>(frames) / rate;
+                      return kStreamContinue;
+                  }});
+    ASSERT_EQ(device.Start(), 0);
+    ASSERT_EQ(device.GetOpenedDevInfo().sampleRate, kRate);
+
+    const os::FileDescriptor writer(open(pipe.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(writer);
+    const std::vector<std::int16_t> silence(kPiece * 2);
+    const auto start = std::chrono::steady_clock::now();
+    for (long written = 0; std::chrono::steady_clock::now() - start < kSeconds; written += kPiece) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(written / (kRate * (1 + kDrift))));
+        ASSERT_EQ(write(writer.Get(), silence.data(), silence.size() * 2), static_cast<ssize_t>(silence.size() * 2));
+    }
+    device.Close();
+
+    const std::lock_guard lock(mutex);
+    const std::optional<RAE::DeviceClock::Rate> rate = clock.Estimate();
+    ASSERT_TRUE(rate);
+    EXPECT_NEAR(rate->slope * 1e6, (1 / (1 + kDrift) - 1) * 1e6, 20) << "ppm";
 }
 
 TEST(DeviceService, AChangeMovesRunningDevicesKeepsThemPausedAndCallsBack) {

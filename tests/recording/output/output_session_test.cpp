@@ -251,6 +251,24 @@ Sound InChannel(int channel, std::int16_t value, int rate) {
     return sound;
 }
 
+/// A second of the system sound's hum, loud in the first channel; negative when `sign` is.
+Sound SpeakerHum(int sign) {
+    return InChannel(0, static_cast<std::int16_t>(sign * 8000), 8000);
+}
+
+/// A second of the microphone's hum at `level`: in the second channel of two, or in its only one.
+Sound MicHum(int sign, std::int16_t level, int rate, int channels) {
+    const auto value = static_cast<std::int16_t>(sign * level);
+    return channels == 1 ? Sound{rate, 1, std::vector(rate, value)} : InChannel(1, value, rate);
+}
+
+/// Where a channel first turns negative, in seconds from the start.
+double TurnOf(const Sound& sound, int channel) {
+    const Sound mono = sound.Channel(channel);
+    const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
+    return static_cast<double>(sample - mono.samples.begin()) / sound.rate;
+}
+
 TEST_F(Session, AStopWaitsForWhatTheLaterSourceCapturedBeforeIt) {
     constexpr int kRate = 8000;
     constexpr std::int16_t kValue = 8000;
@@ -293,12 +311,8 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
     // seconds to tell it; by half a minute it must have been followed.
     const Drift& drift = GetParam();
     const std::int16_t micLevel = drift.micChannels == 1 ? 3000 : 8000;
-    const auto speaker = [](std::int16_t sign) { return InChannel(0, static_cast<std::int16_t>(sign * 8000), 8000); };
-    const auto mic = [&](std::int16_t sign) {
-        const auto value = static_cast<std::int16_t>(sign * micLevel);
-        return drift.micChannels == 1 ? Sound{drift.micRate, 1, std::vector(drift.micRate, value)}
-                                      : InChannel(1, value, drift.micRate);
-    };
+    const auto speaker = SpeakerHum;
+    const auto mic = [&](int sign) { return MicHum(sign, micLevel, drift.micRate, drift.micChannels); };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = drift.fileRate;
     MemoryRecording recording(parameters);
@@ -331,11 +345,7 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
         const Sound around = Sound::FromBytes(RunCommand({"ffmpeg", "-v", "error", "-ss", std::to_string(mark - 1),
                                                           "-t", "2", "-i", take, "-f", "s16le", "-"}),
                                               drift.fileRate, 2);
-        const auto turn = [&](int channel) {
-            const Sound mono = around.Channel(channel);
-            const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
-            return mark - 1 + static_cast<double>(sample - mono.samples.begin()) / drift.fileRate;
-        };
+        const auto turn = [&](int channel) { return mark - 1 + TurnOf(around, channel); };
         EXPECT_NEAR(turn(0), mark, 0.2);
         EXPECT_NEAR(turn(1), turn(0), 0.005);
         if (mark >= 120) {
@@ -364,12 +374,8 @@ class SessionOnOneClock : public Session, public testing::WithParamInterface<Del
 TEST_P(SessionOnOneClock, AChangeOfLatencyMovesNeitherSource) {
     // The system sound is loud in the first channel, and the microphone quieter in both, or in the second alone.
     const Delivery& delivery = GetParam();
-    const auto speaker = [](std::int16_t sign) { return InChannel(0, static_cast<std::int16_t>(sign * 8000), 8000); };
-    const auto mic = [&](std::int16_t sign) {
-        const auto value = static_cast<std::int16_t>(sign * 3000);
-        return delivery.micChannels == 1 ? Sound{delivery.micRate, 1, std::vector(delivery.micRate, value)}
-                                         : InChannel(1, value, delivery.micRate);
-    };
+    const auto speaker = SpeakerHum;
+    const auto mic = [&](int sign) { return MicHum(sign, 3000, delivery.micRate, delivery.micChannels); };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = delivery.fileRate;
     MemoryRecording recording(parameters);
@@ -382,13 +388,8 @@ TEST_P(SessionOnOneClock, AChangeOfLatencyMovesNeitherSource) {
     ASSERT_EQ(recording.Stop(), L"");
 
     const Sound take = Decode(LastFile());
-    const auto turn = [&](int channel) {
-        const Sound mono = take.Channel(channel);
-        const auto sample = std::ranges::find_if(mono.samples, [](std::int16_t value) { return value < 0; });
-        return static_cast<double>(sample - mono.samples.begin()) / take.rate;
-    };
-    EXPECT_NEAR(turn(0), seconds, 0.05);
-    EXPECT_NEAR(turn(1), turn(0), 0.001);
+    EXPECT_NEAR(TurnOf(take, 0), seconds, 0.05);
+    EXPECT_NEAR(TurnOf(take, 1), TurnOf(take, 0), 0.001);
 }
 
 std::vector<std::pair<double, double>> MetersComingAndGoing() {

@@ -28,7 +28,7 @@ constexpr auto kBriefPatience = 500ms;
 constexpr auto kClosePatience = 100ms;
 /// How often a capture stream confirms its source when the server has no news.
 constexpr auto kCheckInterval = 1s;
-/// For so long after it opens, a capture stream looks for sound this often: the first sound of two sources is lined up
+/// For so long after it starts, a capture stream looks for sound this often: the first sound of two sources is lined up
 /// by when it arrived, and the server sends it to both at the same moment.
 constexpr auto kWatchedStart = 1200ms;
 constexpr auto kWatchedPeriod = 2ms;
@@ -166,7 +166,7 @@ public:
         if (!device_->Start()) {
             return Outcome::Lost;
         }
-        opened_ = StreamClock::now();
+        started_ = StreamClock::now();
         for (const auto& capture : server_.ListOwnCaptures().value_or(std::vector<ServerConnection::OwnCapture>{})) {
             if (capture.client == client_) {
                 capture_ = capture.index;
@@ -205,7 +205,7 @@ public:
     /// every phase against the server's deliveries within seconds: the earliest arrivals, by which the device's clock
     /// is told, then come as early as the server allows.
     std::chrono::milliseconds Period() override {
-        if (StreamClock::now() - opened_ < kWatchedStart) {
+        if (StreamClock::now() - started_ < kWatchedStart) {
             return kWatchedPeriod;
         }
         constexpr int kSpread = 22;
@@ -304,7 +304,7 @@ private:
     int step_ = 0;
     std::optional<StreamClock::time_point> heldBegin_; ///< The latest that the first of `held_` can have been captured.
     StreamClock::time_point heldSeen_{};               ///< When the read was that gave `heldBegin_`.
-    StreamClock::time_point opened_{};
+    StreamClock::time_point started_{};
 };
 
 class Playback final : public Transfer {

@@ -125,9 +125,8 @@ double Mixer::Lengthened() const {
 }
 
 /// By how much pin 1's sound is to be lengthened against pin 0's: 1 until their clocks are known to differ.
-double Mixer::RateRatio() {
-    const std::optional<DeviceClock::Rate> clock = pins_[0].clock.Estimate();
-    const std::optional<DeviceClock::Rate> stretched = pins_[1].clock.Estimate();
+double Mixer::RateRatio(const std::optional<DeviceClock::Rate>& clock,
+                        const std::optional<DeviceClock::Rate>& stretched) {
     if (!clock || !stretched) {
         following_ = false;
         differingPeriods_ = 0;
@@ -150,7 +149,9 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         return;
     }
     periodValues_ = 0;
-    const double ratio = RateRatio();
+    const std::optional<DeviceClock::Rate> clock = pins_[0].clock.Estimate();
+    const std::optional<DeviceClock::Rate> stretched = pins_[1].clock.Estimate();
+    const double ratio = RateRatio(clock, stretched);
     const double behind = (ratio - 1) * (pins_[1].inSeconds - line_->inSeconds) - (Lengthened() - line_->lengthened);
     const double correction = std::abs(behind) < kDeadBandSeconds
                                   ? 0.0
@@ -158,13 +159,13 @@ void Mixer::KeepStep(std::size_t mixedValues) {
     const int distance = kStretchSeconds * format_.rate;
     pins_[1].converter.Stretch(static_cast<int>(std::lround((ratio - 1 + correction) * distance)), distance);
     if (os::IsDebugOutputEnabled()) {
-        TraceStep(ratio - 1 + correction, behind);
+        TraceStep(clock, stretched, ratio - 1 + correction, behind);
     }
 }
 
-void Mixer::TraceStep(double stretch, double behind) const {
-    const auto rate = [](const DeviceClock& clock) {
-        const std::optional<DeviceClock::Rate> estimate = clock.Estimate();
+void Mixer::TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched,
+                      double stretch, double behind) const {
+    const auto rate = [](const std::optional<DeviceClock::Rate>& estimate) {
         char text[48] = "-";
         if (estimate) {
             std::snprintf(text, sizeof text, "%+.1f~%.1f", estimate->slope * 1e6, estimate->spread * 1e6);
@@ -173,8 +174,7 @@ void Mixer::TraceStep(double stretch, double behind) const {
     };
     char line[160];
     std::snprintf(line, sizeof line, "clocks at %.0f s: %s and %s ppm, stretch %+.1f ppm, %+.2f ms behind\n",
-                  pins_[1].inSeconds, rate(pins_[0].clock).c_str(), rate(pins_[1].clock).c_str(), stretch * 1e6,
-                  behind * 1e3);
+                  pins_[1].inSeconds, rate(clock).c_str(), rate(stretched).c_str(), stretch * 1e6, behind * 1e3);
     os::DebugOutput(line);
 }
 

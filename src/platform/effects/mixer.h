@@ -65,10 +65,11 @@ private:
     static bool HasStopped(Pin& pin, double secondsBehind);
     void Mix(std::size_t values, Samples& output);
     double Lengthened() const;
-    double RateRatio();
+    double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);
     /// To the debug output: each clock's slope and spread, and the stretch.
-    void TraceStep(double stretch, double behind) const;
+    void TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched,
+                   double stretch, double behind) const;
 
     AEFormat format_;
     std::array<Pin, kPins> pins_;

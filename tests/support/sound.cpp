@@ -15,34 +15,33 @@ constexpr double kTurn = 2 * std::numbers::pi;
 constexpr double kWindowSeconds = 0.05;
 constexpr double kHopSeconds = kWindowSeconds / 2;
 
+/// A Hann window of `size` frames whose weights are each turned back by the tone's phase at their frame.
+std::vector<std::complex<double>> ToneKernel(double hertz, int rate, std::size_t size) {
+    std::vector<std::complex<double>> kernel(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        kernel[i] = std::polar(1 - std::cos(kTurn * i / size), -kTurn * hertz * i / rate);
+    }
+    return kernel;
+}
+
+/// The tone's bin in the window of the first channel that begins at frame `begin`, its phase against that frame.
+std::complex<double> ToneBin(const Sound& sound, const std::vector<std::complex<double>>& kernel, std::size_t begin) {
+    std::complex<double> sum;
+    for (std::size_t i = 0; i < kernel.size(); ++i) {
+        sum += kernel[i] * static_cast<double>(sound.samples[(begin + i) * sound.channels]);
+    }
+    return sum;
+}
+
 /// The tone's amplitude in overlapping Hann windows.
 std::vector<double> ToneLevels(const Sound& sound, double hertz) {
     const auto size = static_cast<std::size_t>(sound.rate * kWindowSeconds);
-    std::vector<std::complex<double>> kernel(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const double weight = (1 - std::cos(kTurn * i / size)) * 2 / size / kFullScale;
-        kernel[i] = std::polar(weight, kTurn * hertz * i / sound.rate);
-    }
+    const std::vector<std::complex<double>> kernel = ToneKernel(hertz, sound.rate, size);
     std::vector<double> levels;
     for (std::size_t begin = 0; begin + size <= sound.Frames(); begin += size / 2) {
-        std::complex<double> sum;
-        for (std::size_t i = 0; i < size; ++i) {
-            sum += kernel[i] * static_cast<double>(sound.samples[(begin + i) * sound.channels]);
-        }
-        levels.push_back(std::abs(sum));
+        levels.push_back(std::abs(ToneBin(sound, kernel, begin)) * 2 / static_cast<double>(size) / kFullScale);
     }
     return levels;
-}
-
-/// The phase of the tone in a Hann window, against the sound's start, in turns.
-double TonePhase(const Sound& sound, double hertz, std::size_t begin, std::size_t size) {
-    std::complex<double> sum;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto frame = static_cast<double>(begin + i);
-        sum += std::polar(1 - std::cos(kTurn * i / size), -kTurn * hertz * frame / sound.rate) *
-               static_cast<double>(sound.samples[(begin + i) * sound.channels]);
-    }
-    return std::arg(sum) / kTurn;
 }
 
 int RampSample(int count, int channel) {
@@ -179,11 +178,14 @@ std::vector<double> ToneDelays(const Sound& sound, double hertz, double step) {
     constexpr double kDelayWindowSeconds = 0.1;
     const auto size = static_cast<std::size_t>(sound.rate * kDelayWindowSeconds);
     const auto hop = static_cast<std::size_t>(sound.rate * step);
+    const std::vector<std::complex<double>> kernel = ToneKernel(hertz, sound.rate, size);
     std::vector<double> delays;
     double turns = 0;
     for (std::size_t begin = 0; begin + size <= sound.Frames(); begin += hop) {
-        // A sine that is late by d has the phase -d * hertz, a quarter turn aside.
-        const double phase = -TonePhase(sound, hertz, begin, size);
+        // The phase against the sound's start, in turns. A sine that is late by d has the phase -d * hertz, a quarter
+        // turn aside.
+        const double start = std::remainder(hertz * static_cast<double>(begin) / sound.rate, 1.0);
+        const double phase = -std::remainder(std::arg(ToneBin(sound, kernel, begin)) / kTurn - start, 1.0);
         turns = delays.empty() ? phase : turns + std::remainder(phase - turns, 1.0);
         delays.push_back(turns / hertz);
     }

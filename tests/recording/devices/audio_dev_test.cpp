@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "foundation/text/format.h"
 #include "platform/audio/stream.h"
-#include "platform/effects/device_clock.h"
 #include "platform/os/file_descriptor.h"
 #include "recording/devices/audio_dev_srv.h"
 #include "support/sound.h"
@@ -180,16 +182,21 @@ TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
     test::Pactl({"load-module", "module-pipe-source", "source_name=slow", "file=" + pipe, "format=s16le",
                  "rate=" + std::to_string(kRate), "channels=2"});
     server.SetDefaultMicrophone("slow");
-    RAE::DeviceClock clock;
+    struct Arrival {
+        double position; ///< Seconds of sound at the nominal rate.
+        double lateness; ///< The capture time minus the position.
+    };
     std::mutex mutex;
+    std::vector<Arrival> arrivals;
     double position = 0;
     CqAudioDev device;
     Want(device, {.kind = DEV_KIND_INPUT,
                   .name = kDefaultCaptureKey,
                   .callback = [&](void*, unsigned long frames, CqSmplFmt, int, int rate, std::intptr_t) {
                       const std::lock_guard lock(mutex);
-                      clock.Note(std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count(),
-                                 position);
+                      const double time =
+                          std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count();
+                      arrivals.push_back({position, time - position});
                       position += static_cast<double>(frames) / rate;
                       return kStreamContinue;
                   }});
@@ -206,10 +213,24 @@ TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
     }
     device.Close();
 
+    // Sound comes late, never early: the rate is the slope between the earliest arrivals of two stretches of ten
+    // seconds, some thirty seconds apart, past the stream's first seconds.
     const std::lock_guard lock(mutex);
-    const std::optional<RAE::DeviceClock::Rate> rate = clock.Estimate();
-    ASSERT_TRUE(rate);
-    EXPECT_NEAR(rate->slope * 1e6, (1 / (1 + kDrift) - 1) * 1e6, 20) << "ppm";
+    const auto earliest = [&](double from, double to) {
+        std::optional<Arrival> found;
+        for (const Arrival& arrival : arrivals) {
+            if (arrival.position >= from && arrival.position < to && (!found || arrival.lateness < found->lateness)) {
+                found = arrival;
+            }
+        }
+        return found;
+    };
+    const std::optional<Arrival> early = earliest(2, 12);
+    const std::optional<Arrival> late = earliest(position - 10, position);
+    ASSERT_TRUE(early && late);
+    ASSERT_GT(late->position - early->position, 20);
+    const double slope = (late->lateness - early->lateness) / (late->position - early->position);
+    EXPECT_NEAR(slope * 1e6, (1 / (1 + kDrift) - 1) * 1e6, 20) << "ppm";
 }
 
 TEST(DeviceService, AChangeMovesRunningDevicesKeepsThemPausedAndCallsBack) {

@@ -5,10 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -170,11 +170,12 @@ TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginWithTheSameSound) {
 }
 
 /// A source whose clock is a writer that paces itself 200 ppm slow, in pieces that are no whole number of buffers, so
-/// that some sound always waits in the stream from one read to the next.
+/// that some sound always waits in the stream from one read to the next. The pieces are short, as the sound of one
+/// piece arrives at once, its end as early as its start.
 TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
     constexpr int kRate = 48000;
     constexpr double kDrift = -200e-6;
-    constexpr int kPiece = 373;
+    constexpr int kPiece = 37;
     constexpr auto kSeconds = std::chrono::seconds(40);
     SoundServer server;
     const test::TempDir folder;
@@ -213,23 +214,34 @@ TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
     }
     device.Close();
 
-    // Sound comes late, never early: the rate is the slope between the earliest arrivals of two stretches of ten
-    // seconds, some thirty seconds apart, past the stream's first seconds.
+    // Sound comes late, never early. So the rate is the slope of the line beneath every arrival past the stream's
+    // first seconds that comes closest to them all: the edge of their lower hull that spans their middle position.
     const std::lock_guard lock(mutex);
-    const auto earliest = [&](double from, double to) {
-        std::optional<Arrival> found;
-        for (const Arrival& arrival : arrivals) {
-            if (arrival.position >= from && arrival.position < to && (!found || arrival.lateness < found->lateness)) {
-                found = arrival;
-            }
-        }
-        return found;
+    const auto turnsLeft = [](const Arrival& from, const Arrival& via, const Arrival& to) {
+        const double turn = (via.position - from.position) * (to.lateness - from.lateness) -
+                            (via.lateness - from.lateness) * (to.position - from.position);
+        return turn > 0;
     };
-    const std::optional<Arrival> early = earliest(2, 12);
-    const std::optional<Arrival> late = earliest(position - 10, position);
-    ASSERT_TRUE(early && late);
-    ASSERT_GT(late->position - early->position, 20);
-    const double slope = (late->lateness - early->lateness) / (late->position - early->position);
+    std::vector<Arrival> hull;
+    double positions = 0;
+    int counted = 0;
+    for (const Arrival& arrival : arrivals) {
+        if (arrival.position < 2) {
+            continue;
+        }
+        while (hull.size() >= 2 && !turnsLeft(hull[hull.size() - 2], hull.back(), arrival)) {
+            hull.pop_back();
+        }
+        hull.push_back(arrival);
+        positions += arrival.position;
+        ++counted;
+    }
+    ASSERT_GT(position, 30);
+    const double middle = positions / counted;
+    const auto edge = std::ranges::adjacent_find(
+        hull, [&](const Arrival&, const Arrival& right) { return right.position >= middle; });
+    ASSERT_NE(edge, hull.end());
+    const double slope = (edge[1].lateness - edge[0].lateness) / (edge[1].position - edge[0].position);
     EXPECT_NEAR(slope * 1e6, (1 / (1 + kDrift) - 1) * 1e6, 20) << "ppm";
 }
 

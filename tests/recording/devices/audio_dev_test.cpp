@@ -217,6 +217,7 @@ TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
     // Sound comes late, never early. So the rate is the slope of the line beneath every arrival past the stream's
     // first seconds that comes closest to them all: the edge of their lower hull that spans their middle position.
     const std::lock_guard lock(mutex);
+    ASSERT_GT(position, 30);
     const auto turnsLeft = [](const Arrival& from, const Arrival& via, const Arrival& to) {
         const double turn = (via.position - from.position) * (to.lateness - from.lateness) -
                             (via.lateness - from.lateness) * (to.position - from.position);
@@ -236,7 +237,6 @@ TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
         positions += arrival.position;
         ++counted;
     }
-    ASSERT_GT(position, 30);
     const double middle = positions / counted;
     const auto edge = std::ranges::adjacent_find(
         hull, [&](const Arrival&, const Arrival& right) { return right.position >= middle; });

@@ -311,7 +311,6 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
     // seconds to tell it; by half a minute it must have been followed.
     const Drift& drift = GetParam();
     const std::int16_t micLevel = drift.micChannels == 1 ? 3000 : 8000;
-    const auto speaker = SpeakerHum;
     const auto mic = [&](int sign) { return MicHum(sign, micLevel, drift.micRate, drift.micChannels); };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = drift.fileRate;
@@ -319,12 +318,12 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
     int fed = 0;
     std::string marked;
     for (const int mark : drift.marks) {
-        recording.FeedBoth(speaker(1), mic(1), mark - fed, drift.drift);
-        recording.FeedBoth(speaker(-1), mic(-1), 1, drift.drift);
+        recording.FeedBoth(SpeakerHum(1), mic(1), mark - fed, drift.drift);
+        recording.FeedBoth(SpeakerHum(-1), mic(-1), 1, drift.drift);
         fed = mark + 1;
         marked += "+between(t," + std::to_string(mark - 0.5) + "," + std::to_string(mark + 1.5) + ")";
     }
-    recording.FeedBoth(speaker(1), mic(1), 1, drift.drift);
+    recording.FeedBoth(SpeakerHum(1), mic(1), 1, drift.drift);
     ASSERT_EQ(recording.Stop(), L"");
     const std::filesystem::path take = LastFile();
 
@@ -374,17 +373,16 @@ class SessionOnOneClock : public Session, public testing::WithParamInterface<Del
 TEST_P(SessionOnOneClock, AChangeOfLatencyMovesNeitherSource) {
     // The system sound is loud in the first channel, and the microphone quieter in both, or in the second alone.
     const Delivery& delivery = GetParam();
-    const auto speaker = SpeakerHum;
     const auto mic = [&](int sign) { return MicHum(sign, 3000, delivery.micRate, delivery.micChannels); };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = delivery.fileRate;
     MemoryRecording recording(parameters);
     double seconds = 0;
     for (const auto& [length, lag] : delivery.stretches) {
-        recording.FeedBoth(speaker(1), mic(1), length, 0, lag);
+        recording.FeedBoth(SpeakerHum(1), mic(1), length, 0, lag);
         seconds += length;
     }
-    recording.FeedBoth(speaker(-1), mic(-1), 2, 0, delivery.stretches.back().second);
+    recording.FeedBoth(SpeakerHum(-1), mic(-1), 2, 0, delivery.stretches.back().second);
     ASSERT_EQ(recording.Stop(), L"");
 
     const Sound take = Decode(LastFile());

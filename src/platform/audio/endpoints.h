@@ -25,6 +25,9 @@ struct Endpoint {
     int bitsPerSample = 0;
     bool isFloat = false;
     bool isDefault = false; ///< Among the endpoints of its kind.
+    /// The clock that the device's sound keeps, as far as the server shows: endpoints with the same clock keep one
+    /// rate, and one whose clock the server doesn't show has a clock of its own.
+    std::string clock;
 };
 
 using Endpoints = std::vector<Endpoint>;

@@ -4,6 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <type_traits>
+
+#include "platform/audio/device_clocks.h"
 
 namespace mivo::audio {
 namespace {
@@ -47,6 +52,33 @@ Endpoint LoopbackOf(Endpoint output, const char* monitor) {
     output.name += kLoopbackSuffix;
     output.streamName = monitor;
     return output;
+}
+
+/// The first of the properties that has a value.
+std::string PropertyOf(const pa_proplist* properties, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (const char* value = pa_proplist_gets(properties, key)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+template <class Info>
+ClockFacts FactsOf(const Info& info, bool isSink) {
+    ClockFacts facts{.isSink = isSink,
+                     .name = info.name,
+                     .index = info.index,
+                     .moduleIndex = info.owner_module,
+                     .card = info.card,
+                     .alsaCard = PropertyOf(info.proplist, {"alsa.card", "api.alsa.card"}),
+                     .master = PropertyOf(info.proplist, {PA_PROP_DEVICE_MASTER_DEVICE})};
+    if constexpr (std::is_same_v<Info, pa_source_info>) {
+        if (info.monitor_of_sink != PA_INVALID_INDEX) {
+            facts.monitorOf = info.monitor_of_sink;
+        }
+    }
+    return facts;
 }
 
 struct DefaultIds {
@@ -144,25 +176,43 @@ bool ServerConnection::Answers(std::chrono::milliseconds patience) {
 std::optional<Endpoints> ServerConnection::ListEndpoints(std::chrono::milliseconds patience) {
     DefaultIds defaults;
     Endpoints endpoints;
+    std::vector<ClockFacts> clocks;   ///< Of every sink and source, by the endpoints' order.
+    std::vector<std::size_t> clockOf; ///< For each endpoint: its device in `clocks`.
+    std::map<std::uint32_t, std::string> modules;
     auto addSink = [&](const pa_sink_info& sink) {
+        clocks.push_back(FactsOf(sink, true));
         endpoints.push_back(Describe(sink, EndpointKind::Output, defaults.sink));
+        clockOf.push_back(clocks.size() - 1);
         if (sink.monitor_source_name) {
             endpoints.push_back(LoopbackOf(endpoints.back(), sink.monitor_source_name));
+            clockOf.push_back(clocks.size() - 1);
         }
     };
     auto addSource = [&](const pa_source_info& source) {
+        clocks.push_back(FactsOf(source, false));
         if (source.monitor_of_sink == PA_INVALID_INDEX) {
             endpoints.push_back(Describe(source, EndpointKind::Input, defaults.source));
+            clockOf.push_back(clocks.size() - 1);
         }
     };
+    auto addModule = [&](const pa_module_info& module) { modules[module.index] = TextOf(module.name); };
     pa_context* context = context_.get();
     if (!Finish(pa_context_get_server_info(context, StoreDefaults, &defaults), patience) ||
+        !Finish(pa_context_get_module_info_list(context, Visit<pa_module_info, decltype(addModule)>, &addModule),
+                patience) ||
         !Finish(pa_context_get_sink_info_list(context, Visit<pa_sink_info, decltype(addSink)>, &addSink), patience) ||
         !Finish(pa_context_get_source_info_list(context, Visit<pa_source_info, decltype(addSource)>, &addSource),
                 patience)) {
         return std::nullopt;
     }
 
+    for (ClockFacts& device : clocks) {
+        const auto module = modules.find(device.moduleIndex);
+        device.module = module == modules.end() ? "" : module->second;
+    }
+    for (std::size_t i = 0; i < endpoints.size(); ++i) {
+        endpoints[i].clock = ClockOf(clocks[clockOf[i]], clocks);
+    }
     const auto firstInput = std::ranges::find(endpoints, EndpointKind::Input, &Endpoint::kind);
     if (firstInput != endpoints.end() && !FindDefault(endpoints, EndpointKind::Input)) {
         firstInput->isDefault = true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/effects/effect_args.h"
 #include "platform/effects/sample_buffer.h"
@@ -50,9 +51,10 @@ public:
     virtual int SetFormat(int input, const AEFormat& inputFormat, const AEFormat& outputFormat) = 0;
     /// Returns the count taken: all, or 0 when the input isn't running.
     virtual int Push(int input, const std::uint8_t* const* planes, int count) = 0;
-    /// The samples that are pushed into an input next were captured from `time` on, in seconds of the monotonic clock.
-    /// A mixer keeps its inputs in step by these times, and leaves them alone without them.
-    virtual void NoteCapture(int input, double time) = 0;
+    /// The samples that are pushed into an input next were captured from `time` on, in seconds of the monotonic clock,
+    /// by a device that keeps `clock` (empty when not known). A mixer keeps its inputs in step by these times, and
+    /// leaves them alone without them; inputs with the same clock keep one rate.
+    virtual void NoteCapture(int input, double time, std::string_view clock) = 0;
     virtual int Available() const = 0;
     /// Reads up to `count` output samples and returns their number.
     virtual int Read(std::uint8_t* const* planes, int count) = 0;

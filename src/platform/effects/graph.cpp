@@ -89,10 +89,10 @@ int Graph::Push(int input, const std::uint8_t* const* planes, int count) {
     return count;
 }
 
-void Graph::NoteCapture(int input, double time) {
+void Graph::NoteCapture(int input, double time, std::string_view clock) {
     const auto entry = inputs_.find(input);
     if (running_ && entry != inputs_.end() && entry->second.pin) {
-        mixer_->NoteCapture(*entry->second.pin, time, entry->second.pushedSeconds);
+        mixer_->NoteCapture(*entry->second.pin, time, entry->second.pushedSeconds, clock);
     }
 }
 

@@ -27,7 +27,9 @@ public:
         return graph_.Push(input, planes, count);
     }
 
-    void NoteCapture(int input, double time) override { graph_.NoteCapture(input, time); }
+    void NoteCapture(int input, double time, std::string_view clock) override {
+        graph_.NoteCapture(input, time, clock);
+    }
 
     int Available() const override { return graph_.Available(); }
 

@@ -58,8 +58,13 @@ bool Mixer::OpenPin(int pin, const AEFormat& input) {
     return target.converter.Open(input, format_);
 }
 
-void Mixer::NoteCapture(int pin, double time, double position) {
-    pins_.at(pin).clock.Note(time, position);
+void Mixer::NoteCapture(int pin, double time, double position, std::string_view clock) {
+    Pin& noted = pins_.at(pin);
+    if (noted.clockName != clock) {
+        noted.clockName = clock;
+        noted.clock = {};
+    }
+    noted.clock.Note(time, position);
 }
 
 void Mixer::Process(int pin, Samples& samples) {
@@ -124,6 +129,10 @@ double Mixer::Lengthened() const {
     return pin.outSeconds + pin.converter.DelaySeconds() - pin.inSeconds;
 }
 
+bool Mixer::KeepOneClock() const {
+    return !pins_[0].clockName.empty() && pins_[0].clockName == pins_[1].clockName;
+}
+
 /// By how much pin 1's sound is to be lengthened against pin 0's: 1 until their clocks are known to differ.
 double Mixer::RateRatio(const std::optional<DeviceClock::Rate>& clock,
                         const std::optional<DeviceClock::Rate>& stretched) {
@@ -149,6 +158,16 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         return;
     }
     periodValues_ = 0;
+    if (KeepOneClock()) {
+        following_ = false;
+        differingPeriods_ = 0;
+        pins_[1].converter.Stretch(0, kStretchSeconds * format_.rate);
+        if (os::IsDebugOutputEnabled()) {
+            os::DebugOutput("clocks at " + std::to_string(std::lround(pins_[1].inSeconds)) + " s: both " +
+                            pins_[0].clockName + ", no stretch\n");
+        }
+        return;
+    }
     const std::optional<DeviceClock::Rate> clock = pins_[0].clock.Estimate();
     const std::optional<DeviceClock::Rate> stretched = pins_[1].clock.Estimate();
     const double ratio = RateRatio(clock, stretched);

@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/effects/converter.h"
 #include "platform/effects/device_clock.h"
@@ -14,7 +16,8 @@ namespace mivo::RAE {
 /// Sound waits for its counterpart, so a source that is late and then delivers a burst stays in place. A source counts
 /// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. Pin 0 is
 /// the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its device's
-/// clock differs from pin 0's, as the capture times of their sound tell.
+/// clock differs from pin 0's, as the capture times of their sound tell. Devices that keep one clock are never told
+/// apart that way: their sound is never stretched.
 class Mixer {
 public:
     static constexpr int kPins = 2;
@@ -24,8 +27,8 @@ public:
     /// Sets a pin's working format; what it has been given before stays. Its source's clock is learnt anew.
     bool OpenPin(int pin, const AEFormat& input);
     /// The sound that a pin's source gives from `position` on, in seconds of its own, was captured at `time`, in
-    /// seconds of the monotonic clock.
-    void NoteCapture(int pin, double time, double position);
+    /// seconds of the monotonic clock, by a device that keeps `clock` (empty: not known).
+    void NoteCapture(int pin, double time, double position, std::string_view clock);
     /// Gives a pin samples and replaces them by the mix that is ready.
     void Process(int pin, Samples& samples);
     /// Appends all that still waits.
@@ -53,6 +56,7 @@ private:
         double inSeconds = 0.0;  ///< Given to the pin.
         double outSeconds = 0.0; ///< Converted, in the output format.
         DeviceClock clock;
+        std::string clockName; ///< Of the device that captured the pin's sound last.
     };
 
     /// Where pin 1 stood when the two were lined up.
@@ -65,6 +69,7 @@ private:
     static bool HasStopped(Pin& pin, double secondsBehind);
     void Mix(std::size_t values, Samples& output);
     double Lengthened() const;
+    bool KeepOneClock() const;
     double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);
     /// To the debug output: each clock's slope and spread, and the stretch.

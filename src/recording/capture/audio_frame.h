@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct CqAudioFrame {
         auto copy = std::make_unique<CqAudioFrame>(samples, frames, channels, sampleRate, source);
         copy->captured = captured;
         copy->standsFor = standsFor;
+        copy->clock = clock;
         return copy;
     }
 
@@ -40,6 +42,9 @@ struct CqAudioFrame {
     /// Of sound that a device captured: when its first sample was captured, by the monotonic clock. The time comes
     /// from the stream and may be late by the stream's latency, which changes; it is never early.
     std::optional<std::chrono::steady_clock::time_point> captured;
+    /// Of sound that a device captured: the clock that the device keeps (audio::Endpoint::clock). Sound of devices
+    /// with the same clock keeps one rate.
+    std::string clock;
     /// Of silence that stands in for sound that no device gave: the moment at which it begins.
     std::optional<std::chrono::steady_clock::time_point> standsFor;
 };

@@ -148,6 +148,7 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
         CqAudioFrame frame(std::vector(samples, samples + frames * channels), static_cast<int>(frames), channels,
                            sampleRate, static_cast<int>(source));
         frame.captured = device_->GetBufferTime();
+        frame.clock = device_->GetBufferClock();
         frames_.Push({std::move(frame), device_->GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
         if (!device_->IsMoreComing()) {
             wakeUp_.Release();

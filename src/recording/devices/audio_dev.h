@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/audio/stream.h"
@@ -35,6 +36,9 @@ public:
     audio::StreamClock::time_point GetBufferTime() const {
         return audio::StreamClock::time_point(audio::StreamClock::duration(bufferTime_));
     }
+
+    /// For the callback: the clock that the sound of its buffer keeps (audio::Endpoint::clock).
+    const std::string& GetBufferClock() const { return bufferClock_; }
 
     CqDevInfo GetDevInfo() const;
     /// What the stream really uses; a default record while closed.
@@ -68,7 +72,7 @@ public:
 private:
     void OpenOn(const audio::Endpoint* endpoint, CqDevInfo record);
     bool OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record);
-    audio::StreamHandlers MakeHandlers(const CqDevInfo& record);
+    audio::StreamHandlers MakeHandlers(const CqDevInfo& record, const std::string& clock);
 
     /// Held around each call of the callback, which may run only while it is open.
     struct CallbackGate {
@@ -84,6 +88,8 @@ private:
     std::atomic<bool> moreComing_ = false;
     std::atomic<audio::StreamClock::rep> bufferTime_ = 0;
     std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
+    /// Written and read only by callbacks, and a stream's thread has ended before the next stream's begins.
+    std::string bufferClock_;
     const std::shared_ptr<CallbackGate> gate_ = std::make_shared<CallbackGate>();
     std::atomic<bool> disconnected_ = false;
     std::unique_ptr<audio::Stream> stream_; ///< The worker's.

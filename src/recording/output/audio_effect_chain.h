@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/effects/audio_effect.h"
 #include "recording/capture/audio_frame.h"
@@ -34,9 +35,10 @@ public:
     int Reset(int frameSize, const RAE::AEFormat& output, const CArgOutput& parameters,
               const CqAudioFrame& speakerFormat, const CqAudioFrame& micFormat);
 
-    /// Returns the number of frames taken. `captured` is when the first of them was captured, for sound of a device.
+    /// Returns the number of frames taken. For sound of a device, `captured` is when the first of them was captured
+    /// and `clock` the clock that the device keeps.
     int Push(int input, const std::int16_t* samples, int frames,
-             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt);
+             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt, std::string_view clock = {});
     /// After the last push: makes available what the effects and the mixer hold back.
     void Finish();
     int Available() const;

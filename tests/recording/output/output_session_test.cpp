@@ -406,6 +406,26 @@ INSTANTIATE_TEST_SUITE_P(Latencies, SessionOnOneClock,
                                          Delivery{"mono32kHzMic", {{20, 0}, {60, 0.3}}, 32000, 1, 44100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Session, SourcesThatTheServerShowsOnOneClockAreNeverStretched) {
+    // The microphone's sound comes later and later, as if its clock were slow by 300 ppm, while every sample is there:
+    // its latency grows, as a meter that opens and closes again and again can make it seem to.
+    constexpr double kSlowing = 300e-6;
+    constexpr int kSeconds = 150;
+    const auto mic = [&](int sign) { return MicHum(sign, 3000, 8000, 2); };
+    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = 8000;
+    MemoryRecording recording(parameters);
+    recording.SetClocks("timer", "timer");
+    recording.GrowMicLatency(kSlowing);
+    recording.FeedBoth(SpeakerHum(1), mic(1), kSeconds);
+    recording.FeedBoth(SpeakerHum(-1), mic(-1), 2);
+    ASSERT_EQ(recording.Stop(), L"");
+
+    const Sound take = Decode(LastFile());
+    EXPECT_NEAR(TurnOf(take, 0), kSeconds, 0.05);
+    EXPECT_NEAR(TurnOf(take, 1), TurnOf(take, 0), 0.0002);
+}
+
 class SessionInFormat : public Session, public testing::WithParamInterface<FormatId> {};
 
 TEST_P(SessionInFormat, EveryOfferedRateAndQualityEncodes) {

@@ -38,8 +38,9 @@ void MemoryRecording::FeedBoth(const Sound& speaker, const Sound& mic, double se
     };
     const auto feed = [&](AudioSource source, const Sound& sound, std::size_t number, double time, double lag,
                           int frames) {
+        const double growth = source == AUDIO_SOURCE_MIC ? micLatencyGrowth_ * time : 0;
         FeedFrame(source, sound, number * (sound.rate / kFramesPerSecond) % sound.Frames(), frames,
-                  time + lag + late(source, time));
+                  time + lag + growth + late(source, time));
     };
     const double micPeriod = kPeriod / (1 + drift);
     std::size_t micFrames = 0;
@@ -87,6 +88,7 @@ void MemoryRecording::FeedFrame(AudioSource source, const Sound& sound, std::siz
     if (captured) {
         frame.captured = began_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(*captured));
+        frame.clock = clocks_[source];
     }
     link_.commands.Push(std::make_shared<CCmdProcessCapture>(frame));
     link_.wakeUp.Release();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <optional>
+#include <string>
 
 #include "recording/output/arg_output.h"
 #include "recording/output/recorder_link.h"
@@ -27,6 +28,12 @@ public:
     /// that is shorter than `seconds` is repeated; its length must be a multiple of 10 ms.
     void FeedBoth(const Sound& speaker, const Sound& mic, double seconds, double drift = 0, double micLag = 0);
     void SetVolume(AudioSource source, float ratio);
+    /// Names the clocks that the devices keep, as the server shows them, for the frames that FeedBoth() gives from now
+    /// on. Empty: not known, as before the first call.
+    void SetClocks(std::string speaker, std::string mic) { clocks_ = {std::move(mic), std::move(speaker)}; }
+    /// From now on the microphone's capture times in FeedBoth() come later by this fraction of the time since the
+    /// recording began, while its sound keeps its rate: a latency that grows, as it seems to while meters come and go.
+    void GrowMicLatency(double fraction) { micLatencyGrowth_ = fraction; }
     /// Of the sound that has reached the effects.
     std::int64_t RecordedMs() const { return link_.recordedMs; }
     /// Asks for a stop and goes on at once; sound can still be fed.
@@ -41,6 +48,8 @@ private:
 
     RecorderLink link_;
     std::array<double, 2> fedSeconds_{};
+    std::array<std::string, 2> clocks_; ///< By source.
+    double micLatencyGrowth_ = 0;
     /// Where the devices' clocks stand, in seconds since the recording began.
     double speakerTime_ = 0;
     double micTime_ = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mivo::audio {
+
+/// What the server shows of a sink or a source that tells which clock its sound keeps.
+struct ClockFacts {
+    static constexpr std::uint32_t kNoCard = UINT32_MAX;
+
+    bool isSink = false;
+    std::string name;
+    std::uint32_t index = 0;
+    std::uint32_t moduleIndex = UINT32_MAX; ///< The server's number for the module that made it.
+    std::string module;                     ///< That module's name; empty when not known.
+    std::uint32_t card = kNoCard;           ///< The server's number for its sound card.
+    std::string alsaCard;                   ///< The ALSA card's number, from the property list.
+    std::string master;                     ///< The device whose sound a filter passes on.
+    std::optional<std::uint32_t> monitorOf; ///< Of a sink's monitor: the sink.
+};
+
+/// Names the clock of `device`, one of `devices`: devices with the same name keep one rate. A sink's monitor runs on
+/// the sink's clock, a filter on its master's, the sinks and sources of one sound card on the card's, and null sinks
+/// on the system's timer. Every other device has a clock of its own.
+std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices);
+
+} // namespace mivo::audio

@@ -1,0 +1,80 @@
+// Which devices the server shows to keep one clock.
+
+#include "platform/audio/device_clocks.h"
+
+#include <gmock/gmock.h>
+
+#include "platform/audio/endpoints.h"
+#include "support/sound_server.h"
+#include "support/temp_dir.h"
+
+namespace mivo::audio {
+namespace {
+
+using test::SoundServer;
+
+/// A sound card's sink and source, a filter on each, null sinks, a program's pipe, and a loop of filters.
+const std::vector<ClockFacts> kDevices{
+    {.isSink = true, .name = "card.out", .index = 0, .card = 4, .alsaCard = "1"},
+    {.isSink = false, .name = "card.out.monitor", .index = 0, .monitorOf = 0},
+    {.isSink = false, .name = "card.in", .index = 1, .card = 4, .alsaCard = "1"},
+    {.isSink = false, .name = "card.in.clean", .index = 2, .master = "card.in"},
+    {.isSink = true, .name = "card.out.eq", .index = 1, .master = "card.out"},
+    {.isSink = true, .name = "usb.out", .index = 2, .card = 5},
+    {.isSink = false, .name = "usb.in", .index = 3, .card = 5},
+    {.isSink = true, .name = "null.a", .index = 3, .module = "module-null-sink"},
+    {.isSink = true, .name = "null.b", .index = 4, .module = "module-null-sink"},
+    {.isSink = false, .name = "null.b.monitor", .index = 4, .monitorOf = 4},
+    {.isSink = false, .name = "pipe", .index = 5, .module = "module-pipe-source"},
+    {.isSink = false, .name = "pipe.remap", .index = 6, .master = "pipe"},
+    {.isSink = false, .name = "other.pipe", .index = 7, .module = "module-pipe-source"},
+    {.isSink = false, .name = "loop.a", .index = 8, .master = "loop.b"},
+    {.isSink = false, .name = "loop.b", .index = 9, .master = "loop.a"},
+};
+
+std::string ClockOf(const std::string& name) {
+    const auto device = std::ranges::find(kDevices, name, &ClockFacts::name);
+    return audio::ClockOf(*device, kDevices);
+}
+
+TEST(DeviceClocks, FollowMonitorsFiltersCardsAndTheTimer) {
+    const std::vector<std::vector<std::string>> oneClock{
+        {"card.out", "card.out.monitor", "card.in", "card.in.clean", "card.out.eq"},
+        {"usb.out", "usb.in"},
+        {"null.a", "null.b", "null.b.monitor"},
+        {"pipe", "pipe.remap"},
+        {"other.pipe"},
+        {"loop.a"},
+        {"loop.b"},
+    };
+    for (const auto& group : oneClock) {
+        for (const std::string& device : group) {
+            EXPECT_EQ(ClockOf(device), ClockOf(group.front())) << device;
+        }
+        for (const auto& other : oneClock) {
+            if (&other != &group) {
+                EXPECT_NE(ClockOf(group.front()), ClockOf(other.front())) << group.front() << " " << other.front();
+            }
+        }
+    }
+}
+
+TEST(DeviceClocks, AsTheServerShowsThem) {
+    SoundServer server;
+    const test::TempDir folder;
+    test::Pactl({"load-module", "module-pipe-source", "source_name=pipe", "file=" + (folder / "pipe").string()});
+    test::Pactl({"load-module", "module-remap-source", "master=pipe", "source_name=pipe_remap"});
+    const Endpoints endpoints = ListEndpoints();
+    const auto clockOf = [&](EndpointKind kind, const char* id) {
+        const Endpoint* endpoint = FindById(endpoints, kind, id);
+        return endpoint ? endpoint->clock : "missing " + std::string(id);
+    };
+    const std::string timer = clockOf(EndpointKind::Output, SoundServer::kSpeakers);
+    EXPECT_EQ(clockOf(EndpointKind::Loopback, SoundServer::kSpeakers), timer);
+    EXPECT_EQ(clockOf(EndpointKind::Input, SoundServer::kMic), timer);
+    EXPECT_EQ(clockOf(EndpointKind::Input, "pipe_remap"), clockOf(EndpointKind::Input, "pipe"));
+    EXPECT_NE(clockOf(EndpointKind::Input, "pipe"), timer);
+}
+
+} // namespace
+} // namespace mivo::audio

@@ -28,6 +28,8 @@ std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& dev
             const auto named = [&](const ClockFacts& d) { return d.name == device.master; };
             parent = Find(devices, device.isSink, named);
             parent = parent ? parent : Find(devices, !device.isSink, named);
+        } else if (device.masterIndex) {
+            parent = Find(devices, device.isSink, [&](const ClockFacts& d) { return d.index == *device.masterIndex; });
         }
     }
     if (parent) {

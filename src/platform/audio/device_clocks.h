@@ -19,6 +19,9 @@ struct ClockFacts {
     std::uint32_t card = kNoCard;           ///< The server's number for its sound card.
     std::string alsaCard;                   ///< The ALSA card's number, from the property list.
     std::string master;                     ///< The device whose sound a filter passes on.
+    /// Where the server names no master: the device of the same kind that the one stream of the module that made this
+    /// one is connected to, as a filter's module connects its stream to the master.
+    std::optional<std::uint32_t> masterIndex;
     std::optional<std::uint32_t> monitorOf; ///< Of a sink's monitor: the sink.
 };
 

@@ -176,48 +176,83 @@ bool ServerConnection::Answers(std::chrono::milliseconds patience) {
 std::optional<Endpoints> ServerConnection::ListEndpoints(std::chrono::milliseconds patience) {
     DefaultIds defaults;
     Endpoints endpoints;
-    std::vector<ClockFacts> clocks;   ///< Of every sink and source, by the endpoints' order.
-    std::vector<std::size_t> clockOf; ///< For each endpoint: its device in `clocks`.
-    std::map<std::uint32_t, std::string> modules;
+    std::vector<ClockFacts> devices;   ///< Every sink and source.
+    std::vector<std::size_t> deviceOf; ///< For each endpoint: its sink or source in `devices`.
     auto addSink = [&](const pa_sink_info& sink) {
-        clocks.push_back(FactsOf(sink, true));
+        devices.push_back(FactsOf(sink, true));
         endpoints.push_back(Describe(sink, EndpointKind::Output, defaults.sink));
-        clockOf.push_back(clocks.size() - 1);
+        deviceOf.push_back(devices.size() - 1);
         if (sink.monitor_source_name) {
             endpoints.push_back(LoopbackOf(endpoints.back(), sink.monitor_source_name));
-            clockOf.push_back(clocks.size() - 1);
+            deviceOf.push_back(devices.size() - 1);
         }
     };
     auto addSource = [&](const pa_source_info& source) {
-        clocks.push_back(FactsOf(source, false));
+        devices.push_back(FactsOf(source, false));
         if (source.monitor_of_sink == PA_INVALID_INDEX) {
             endpoints.push_back(Describe(source, EndpointKind::Input, defaults.source));
-            clockOf.push_back(clocks.size() - 1);
+            deviceOf.push_back(devices.size() - 1);
         }
     };
-    auto addModule = [&](const pa_module_info& module) { modules[module.index] = TextOf(module.name); };
     pa_context* context = context_.get();
     if (!Finish(pa_context_get_server_info(context, StoreDefaults, &defaults), patience) ||
-        !Finish(pa_context_get_module_info_list(context, Visit<pa_module_info, decltype(addModule)>, &addModule),
-                patience) ||
         !Finish(pa_context_get_sink_info_list(context, Visit<pa_sink_info, decltype(addSink)>, &addSink), patience) ||
         !Finish(pa_context_get_source_info_list(context, Visit<pa_source_info, decltype(addSource)>, &addSource),
-                patience)) {
+                patience) ||
+        !LearnModules(devices, patience)) {
         return std::nullopt;
     }
-
-    for (ClockFacts& device : clocks) {
-        const auto module = modules.find(device.moduleIndex);
-        device.module = module == modules.end() ? "" : module->second;
-    }
     for (std::size_t i = 0; i < endpoints.size(); ++i) {
-        endpoints[i].clock = ClockOf(clocks[clockOf[i]], clocks);
+        endpoints[i].clock = ClockOf(devices[deviceOf[i]], devices);
     }
     const auto firstInput = std::ranges::find(endpoints, EndpointKind::Input, &Endpoint::kind);
     if (firstInput != endpoints.end() && !FindDefault(endpoints, EndpointKind::Input)) {
         firstInput->isDefault = true;
     }
     return endpoints;
+}
+
+bool ServerConnection::LearnModules(std::vector<ClockFacts>& devices, std::chrono::milliseconds patience) {
+    struct Module {
+        std::string name;
+        std::vector<std::uint32_t> sinks;   ///< That its playback streams play into.
+        std::vector<std::uint32_t> sources; ///< That its capture streams capture from.
+    };
+    std::map<std::uint32_t, Module> modules;
+    auto addModule = [&](const pa_module_info& module) { modules[module.index].name = TextOf(module.name); };
+    auto addPlayback = [&](const pa_sink_input_info& stream) {
+        if (stream.owner_module != PA_INVALID_INDEX) {
+            modules[stream.owner_module].sinks.push_back(stream.sink);
+        }
+    };
+    auto addCapture = [&](const pa_source_output_info& stream) {
+        if (stream.owner_module != PA_INVALID_INDEX) {
+            modules[stream.owner_module].sources.push_back(stream.source);
+        }
+    };
+    pa_context* context = context_.get();
+    if (!Finish(pa_context_get_module_info_list(context, Visit<pa_module_info, decltype(addModule)>, &addModule),
+                patience) ||
+        !Finish(pa_context_get_sink_input_info_list(context, Visit<pa_sink_input_info, decltype(addPlayback)>,
+                                                    &addPlayback),
+                patience) ||
+        !Finish(pa_context_get_source_output_info_list(context, Visit<pa_source_output_info, decltype(addCapture)>,
+                                                       &addCapture),
+                patience)) {
+        return false;
+    }
+    for (ClockFacts& device : devices) {
+        const auto module = modules.find(device.moduleIndex);
+        if (module == modules.end()) {
+            continue;
+        }
+        device.module = module->second.name;
+        const std::vector<std::uint32_t>& masters = device.isSink ? module->second.sinks : module->second.sources;
+        if (masters.size() == 1) {
+            device.masterIndex = masters.front();
+        }
+    }
+    return true;
 }
 
 bool ServerConnection::MakeDefault(const Endpoint& endpoint) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/device_clocks.h"
 #include "platform/audio/endpoints.h"
 
 struct pa_context;
@@ -87,6 +88,8 @@ private:
     template <class Condition>
     bool RunUntil(Condition done, std::chrono::milliseconds patience);
     bool SubscribeTo(unsigned topics);
+    /// Adds to each device the name of the module that made it and the master of a filter.
+    bool LearnModules(std::vector<ClockFacts>& devices, std::chrono::milliseconds patience);
     /// Takes over `operation`. After a false result its callback is never called.
     bool Finish(pa_operation* operation, std::chrono::milliseconds patience = kPatience);
 

@@ -13,7 +13,8 @@ namespace {
 
 using test::SoundServer;
 
-/// A sound card's sink and source, a filter on each, null sinks, a program's pipe, and a loop of filters.
+/// A sound card's sink and source, a filter on each, one whose master only its stream names, null sinks, a program's
+/// pipe, and a loop of filters.
 const std::vector<ClockFacts> kDevices{
     {.isSink = true, .name = "card.out", .index = 0, .card = 4, .alsaCard = "1"},
     {.isSink = false, .name = "card.out.monitor", .index = 0, .monitorOf = 0},
@@ -22,6 +23,7 @@ const std::vector<ClockFacts> kDevices{
     {.isSink = true, .name = "card.out.eq", .index = 1, .master = "card.out"},
     {.isSink = true, .name = "usb.out", .index = 2, .card = 5},
     {.isSink = false, .name = "usb.in", .index = 3, .card = 5},
+    {.isSink = false, .name = "usb.in.remap", .index = 10, .masterIndex = 3},
     {.isSink = true, .name = "null.a", .index = 3, .module = "module-null-sink"},
     {.isSink = true, .name = "null.b", .index = 4, .module = "module-null-sink"},
     {.isSink = false, .name = "null.b.monitor", .index = 4, .monitorOf = 4},
@@ -40,7 +42,7 @@ std::string ClockOf(const std::string& name) {
 TEST(DeviceClocks, FollowMonitorsFiltersCardsAndTheTimer) {
     const std::vector<std::vector<std::string>> oneClock{
         {"card.out", "card.out.monitor", "card.in", "card.in.clean", "card.out.eq"},
-        {"usb.out", "usb.in"},
+        {"usb.out", "usb.in", "usb.in.remap"},
         {"null.a", "null.b", "null.b.monitor"},
         {"pipe", "pipe.remap"},
         {"other.pipe"},

@@ -1,13 +1,29 @@
 #include "recording/devices/notification_client.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "foundation/text/encoding.h"
+#include "platform/os/debug_output.h"
 
 namespace mivo {
 namespace {
 
 using audio::EndpointKind;
+
+/// Runs an action when the scope ends, also when it ends by an exception.
+template <class Action>
+class OnScopeExit {
+public:
+    explicit OnScopeExit(Action action) : action_(std::move(action)) {}
+    ~OnScopeExit() { action_(); }
+    OnScopeExit(const OnScopeExit&) = delete;
+    OnScopeExit& operator=(const OnScopeExit&) = delete;
+
+private:
+    Action action_;
+};
 
 HotSwapDeviceInfo Describe(const audio::Endpoint* endpoint) {
     return endpoint ? HotSwapDeviceInfo{Utf8ToWide(endpoint->name), Utf8ToWide(endpoint->id)} : HotSwapDeviceInfo{};
@@ -95,11 +111,26 @@ void CMMNotificationClient::Notify(const std::function<void(HotSwappingInterface
         const Call under{listener, std::this_thread::get_id()};
         calls_.push_back(under);
         lock.unlock();
-        call(*listener);
-        lock.lock();
-        calls_.erase(std::ranges::find_if(
-            calls_, [&](const Call& c) { return c.listener == under.listener && c.thread == under.thread; }));
-        callEnded_.notify_all();
+        // However the call ends, it is no longer under way, or a removal would wait for it for ever.
+        const OnScopeExit endCall([&] {
+            lock.lock();
+            calls_.erase(std::ranges::find_if(
+                calls_, [&](const Call& c) { return c.listener == under.listener && c.thread == under.thread; }));
+            callEnded_.notify_all();
+        });
+        CallListener(call, *listener);
+    }
+}
+
+/// A listener that throws spoils neither the notice for the others nor the watcher thread.
+void CMMNotificationClient::CallListener(const std::function<void(HotSwappingInterface&)>& call,
+                                         HotSwappingInterface& listener) {
+    try {
+        call(listener);
+    } catch (const std::exception& error) {
+        os::DebugLine(std::string("A device listener failed: ") + error.what());
+    } catch (...) {
+        os::DebugLine("A device listener failed.");
     }
 }
 

@@ -26,7 +26,7 @@ public:
     CMMNotificationClient();
 
     /// Listeners are called without the client's lock, so a listener may add and remove listeners, and may wait for
-    /// a thread that does.
+    /// a thread that does. What a listener throws goes to the debug output, and the notice goes on to the next one.
     void AddListener(HotSwappingInterface* listener);
     /// No call of the listener follows its return: on another thread it waits for one under way.
     void RemoveListener(HotSwappingInterface* listener);
@@ -41,6 +41,7 @@ private:
     void OnEndpointsChanged(const audio::Endpoints& before, const audio::Endpoints& after);
     void ReportMissing(const audio::Endpoints& from, const audio::Endpoints& in, int state);
     void Notify(const std::function<void(HotSwappingInterface&)>& call);
+    static void CallListener(const std::function<void(HotSwappingInterface&)>& call, HotSwappingInterface& listener);
 
     /// A listener being called, and on which thread.
     struct Call {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "support/sound_server.h"
@@ -141,6 +143,27 @@ TEST(NotificationClient, AListenerRemovedByAnEarlierOneIsNotCalledForTheSameNoti
     NotifyNow();
     client.RemoveListener(&remover);
     EXPECT_EQ(laterCalls, 0);
+}
+
+TEST(NotificationClient, AListenerThatThrowsIsPassedOverAndCanBeRemoved) {
+    CMMNotificationClient& client = GetMMNotificationClient();
+    Callback thrower([] { throw std::runtime_error("listener failed"); });
+    int laterCalls = 0;
+    Callback later([&] { ++laterCalls; });
+    client.AddListener(&thrower);
+    client.AddListener(&later);
+    EXPECT_NO_THROW(NotifyNow());
+    EXPECT_EQ(laterCalls, 1);
+
+    // Removed on another thread, which would wait for ever for a call on this one that still seemed under way.
+    auto removed = std::make_shared<std::promise<void>>();
+    auto removal = removed->get_future();
+    std::thread([&client, listener = &thrower, removed] {
+        client.RemoveListener(listener);
+        removed->set_value();
+    }).detach();
+    EXPECT_EQ(removal.wait_for(test::kPatience), std::future_status::ready) << "waits for a call that has ended";
+    client.RemoveListener(&later);
 }
 
 TEST(DefaultEndpoints, AreReadAndSet) {

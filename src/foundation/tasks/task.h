@@ -21,9 +21,12 @@ enum TaskState : int {
     TASK_RESUMED = 128,
 };
 
-/// A unit of work for a CTaskThreadPool, in one pool at a time. The pool changes the state under its own lock, each
-/// change one atomic step, and never takes the task lock; a task's own changes can't spoil the pool's, nor the other
-/// way round.
+/// Every bit that the pool sets or clears. The others are the task's own.
+inline constexpr int kPoolTaskStates = (TASK_RESUMED << 1) - 1;
+
+/// A unit of work for a CTaskThreadPool, in one pool at a time. The pool changes the state under its own lock and never
+/// takes the task lock. Each change of the state is one atomic step that touches only the bits it names, so a task's
+/// own changes can't spoil the pool's, nor the other way round.
 class ITask {
 public:
     ITask() = default;
@@ -47,7 +50,8 @@ public:
     void Unlock();
 
     int GetState() const { return state_; }
-    void SetState(int state) { state_ = state; }
+    /// Sets the task's own bits to those of `state`; the pool's stay as they are.
+    void SetState(int state) { ChangeState(~kPoolTaskStates, state & ~kPoolTaskStates); }
     void AddState(int bits) { state_ |= bits; }
     void RemoveState(int bits) { state_ &= ~bits; }
     /// Whether all the given bits are set.

@@ -35,7 +35,7 @@ bool CTaskThreadPool::PostTask(const std::wstring& name, std::shared_ptr<ITask> 
         return false;
     }
     if (!task->thread_) {
-        task->SetState(TASK_QUEUED); // It may have been run or cancelled before.
+        task->ChangeState(kPoolTaskStates, TASK_QUEUED); // It may have been run or cancelled before.
     }
     queue_.Set(name, std::move(task));
     StartWorker();

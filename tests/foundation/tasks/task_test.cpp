@@ -44,25 +44,22 @@ struct CountingTask final : ITask {
     std::atomic<bool> released = false;
 };
 
-void RunSuspendable(ITask& task) {
-    const os::ThreadSuspender suspendable;
-    task.RunOnCurrentThread();
-}
-
 TEST(Task, LetsGoOfItsThreadWhenRunReturns) {
+    // The thread lives on after Run() has returned, so a task that still named it would stop it.
     CountingTask done;
     done.released = true;
-    std::thread(RunSuspendable, std::ref(done)).join();
-
-    // A thread started later may get the ended one's stack, and with it the place of its suspender.
-    CountingTask task;
-    std::thread thread(RunSuspendable, std::ref(task));
-    ASSERT_TRUE(task.Advances());
+    CountingTask later;
+    std::thread thread([&] {
+        const os::ThreadSuspender suspendable;
+        done.RunOnCurrentThread();
+        later.RunOnCurrentThread();
+    });
+    ASSERT_TRUE(later.Advances());
     done.SuspendThread();
-    EXPECT_TRUE(task.Advances());
+    EXPECT_TRUE(later.Advances());
     done.ResumeThread();
 
-    task.Cancel();
+    later.Cancel();
     thread.join();
 }
 
@@ -74,8 +71,14 @@ TEST(Task, ChangesItsStateBitByBit) {
     EXPECT_EQ(task.GetState(), TASK_RUNNING);
     EXPECT_TRUE(task.HasState(TASK_RUNNING));
     EXPECT_FALSE(task.HasState(TASK_RUNNING | TASK_CANCELLED));
-    task.SetState(TASK_CANCELLED);
-    EXPECT_EQ(task.GetState(), TASK_CANCELLED);
+
+    // Setting the state sets the task's own bits only, so a cancel that the pool asks for meanwhile stays asked.
+    constexpr int kOwn = 256;
+    constexpr int kOther = 512;
+    task.SetState(kOwn);
+    task.AddState(TASK_CANCEL_ASKED);
+    task.SetState(kOther | TASK_CANCELLED);
+    EXPECT_EQ(task.GetState(), TASK_RUNNING | TASK_CANCEL_ASKED | kOther);
 }
 
 TEST(Task, StopsTheThreadThatRunsIt) {

@@ -1,10 +1,14 @@
 // The recording engine beside the ffmpeg command doing the same work.
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/text/encoding.h"
 #include "recording/output/output_recorder.h"
@@ -92,35 +96,57 @@ void MeasureLive() {
            "x ffmpeg");
 }
 
-/// A recording of both sources, each with a tone, while a level meter opens on one of them for 3 s of every 5, as a
-/// mixer's does: how far the microphone's tone ever moves against the system sound's.
+/// Level meters, such as a mixer window opens while its tabs are switched: streams that ask their sources for the
+/// lowest latency, open for 8 s of every 15 on both sources at once.
+class Meters {
+public:
+    static constexpr int kPeriodSeconds = 15;
+    static constexpr int kOpenSeconds = 8;
+
+    /// At each second of the take.
+    void Step(int second) {
+        if (second % kPeriodSeconds == 1) {
+            meters_.clear();
+            meters_.push_back(Meter(SoundServer::kMic, 2));
+            meters_.push_back(Meter(std::string(SoundServer::kSpeakers) + ".monitor", 5));
+        } else if (second % kPeriodSeconds == 1 + kOpenSeconds) {
+            meters_.clear();
+        }
+    }
+
+private:
+    static std::unique_ptr<Process> Meter(const std::string& source, int latencyMs) {
+        return std::make_unique<Process>(Arguments{
+            "sh", "-c",
+            "exec parec --raw --latency-msec=" + std::to_string(latencyMs) + " --device=" + source + " >/dev/null"});
+    }
+
+    std::vector<std::unique_ptr<Process>> meters_;
+};
+
+/// A recording of both sources, each with a tone, for ten minutes while level meters come and go: how far the
+/// microphone's tone ever moves against the system sound's.
 void MeasureWander() {
-    constexpr int kSeconds = 120;
+    constexpr int kSeconds = 600;
     constexpr double kMicHertz = 440;
     constexpr double kSpeakerHertz = 1000;
     const TempDir folder;
     SoundServer server;
-    server.Play(SoundServer::kMic, Tone(kMicHertz));
-    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    server.Play(SoundServer::kMic, Tone(kMicHertz, kSeconds + 10));
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz, kSeconds + 10));
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = 44100;
     COutputRecorder recorder;
     recorder.SetArgOutput(parameters);
     Require(recorder.Start());
-    const std::string sources[] = {SoundServer::kMic, std::string(SoundServer::kSpeakers) + ".monitor"};
-    std::unique_ptr<Process> meter;
+    Meters meters;
     for (int second = 1; second <= kSeconds; ++second) {
-        Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }));
-        if (second % 5 == 1) {
-            meter = std::make_unique<Process>(Arguments{
-                "sh", "-c", "exec parec --raw --latency-msec=2 --device=" + sources[second / 5 % 2] + " >/dev/null"});
-        } else if (second % 5 == 4) {
-            meter.reset();
-        }
+        Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }, std::chrono::seconds(5)));
+        meters.Step(second);
     }
     recorder.Stop();
     const double wander = ToneWander(Decode(ToPath(parameters.GetOutputPath())), kSpeakerHertz, kMicHertz, 1);
-    Report("Both sources for 2 minutes with meters coming and going: largest wander", wander * 1000, Target::AtMost, 1,
+    Report("Both sources for 10 minutes with meters coming and going: largest wander", wander * 1000, Target::AtMost, 1,
            "ms");
 }
 
@@ -164,10 +190,17 @@ void MeasureMemory() {
 } // namespace
 } // namespace mivo::bench
 
-int main() {
+/// Given names of measures, only those.
+int main(int argc, char** argv) {
+    const std::pair<std::string_view, void (*)()> measures[] = {{"live", mivo::bench::MeasureLive},
+                                                                {"wander", mivo::bench::MeasureWander},
+                                                                {"memory-speed", mivo::bench::MeasureFromMemory},
+                                                                {"memory-growth", mivo::bench::MeasureMemory}};
+    const std::vector<std::string_view> wanted(argv + 1, argv + argc);
     const mivo::test::PrivateHome home;
-    mivo::bench::MeasureLive();
-    mivo::bench::MeasureWander();
-    mivo::bench::MeasureFromMemory();
-    mivo::bench::MeasureMemory();
+    for (const auto& [name, measure] : measures) {
+        if (wanted.empty() || std::ranges::find(wanted, name) != wanted.end()) {
+            measure();
+        }
+    }
 }

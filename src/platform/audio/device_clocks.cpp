@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/os/system_timer.h"
+
 namespace mivo::audio {
 namespace {
 
@@ -42,7 +44,7 @@ std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& dev
         return "card " + std::to_string(device.card);
     }
     if (std::ranges::find(kTimedModules, device.module) != kTimedModules.end()) {
-        return "timer";
+        return std::string(os::kSystemTimerClock);
     }
     return (device.isSink ? "sink " : "source ") + device.name;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/os/debug_output.h"
+#include "platform/os/system_timer.h"
 
 namespace mivo::RAE {
 namespace {
@@ -65,6 +66,11 @@ void Mixer::NoteCapture(int pin, double time, double position, std::string_view 
         noted.clock = {};
     }
     noted.clock.Note(time, position);
+    if (os::IsDebugOutputEnabled()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "arrival %d %.6f %.6f ", pin, time, position);
+        os::DebugOutput(line + (clock.empty() ? std::string("-") : std::string(clock)) + '\n');
+    }
 }
 
 void Mixer::Process(int pin, Samples& samples) {
@@ -129,6 +135,13 @@ double Mixer::Lengthened() const {
     return pin.outSeconds + pin.converter.DelaySeconds() - pin.inSeconds;
 }
 
+/// A device on the system's timer keeps the rate of the clock that capture times are measured by, however its capture
+/// times stray: while level meters come and go on a null sink, its monitor delivers its sound 40 to 320 parts in a
+/// million faster than that clock, and a mixer that followed it moved the other source against the sink's sound.
+std::optional<DeviceClock::Rate> Mixer::RateOf(const Pin& pin) {
+    return pin.clockName == os::kSystemTimerClock ? DeviceClock::Rate{0, 0} : pin.clock.Estimate();
+}
+
 bool Mixer::KeepOneClock() const {
     return !pins_[0].clockName.empty() && pins_[0].clockName == pins_[1].clockName;
 }
@@ -168,8 +181,8 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         }
         return;
     }
-    const std::optional<DeviceClock::Rate> clock = pins_[0].clock.Estimate();
-    const std::optional<DeviceClock::Rate> stretched = pins_[1].clock.Estimate();
+    const std::optional<DeviceClock::Rate> clock = RateOf(pins_[0]);
+    const std::optional<DeviceClock::Rate> stretched = RateOf(pins_[1]);
     const double ratio = RateRatio(clock, stretched);
     const double behind = (ratio - 1) * (pins_[1].inSeconds - line_->inSeconds) - (Lengthened() - line_->lengthened);
     const double correction = std::abs(behind) < kDeadBandSeconds

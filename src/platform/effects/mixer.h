@@ -70,6 +70,7 @@ private:
     void Mix(std::size_t values, Samples& output);
     double Lengthened() const;
     bool KeepOneClock() const;
+    static std::optional<DeviceClock::Rate> RateOf(const Pin& pin);
     double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);
     /// To the debug output: each clock's slope and spread, and the stretch.

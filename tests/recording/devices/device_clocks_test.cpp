@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/audio/endpoints.h"
+#include "platform/os/system_timer.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
 
@@ -72,6 +73,7 @@ TEST(DeviceClocks, AsTheServerShowsThem) {
         return endpoint ? endpoint->clock : "missing " + std::string(id);
     };
     const std::string timer = clockOf(EndpointKind::Output, SoundServer::kSpeakers);
+    EXPECT_EQ(timer, os::kSystemTimerClock);
     EXPECT_EQ(clockOf(EndpointKind::Loopback, SoundServer::kSpeakers), timer);
     EXPECT_EQ(clockOf(EndpointKind::Input, SoundServer::kMic), timer);
     EXPECT_EQ(clockOf(EndpointKind::Input, "pipe_remap"), clockOf(EndpointKind::Input, "pipe"));

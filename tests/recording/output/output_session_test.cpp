@@ -10,6 +10,7 @@
 
 #include "foundation/text/encoding.h"
 #include "media/catalogue/codec_capabilities.h"
+#include "platform/os/system_timer.h"
 #include "recording/output/recorder_errors.h"
 #include "recording/support/memory_recording.h"
 #include "recording/support/notifications.h"
@@ -307,14 +308,16 @@ class SessionWithDrift : public Session, public testing::WithParamInterface<Drif
 TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
     // Each source hums in a channel of its own, the system sound in the first, the microphone in the second, so that a
     // dropout shows. A mono microphone hums quieter, in both. Both turn negative for a second at each mark, at the same
-    // moment by the monotonic clock. The microphone's clock can be told only from its sound's capture times, which take
-    // seconds to tell it; by half a minute it must have been followed.
+    // moment by the monotonic clock. The system sound comes from a device on the system's timer, which keeps that
+    // clock's rate; the microphone's clock can be told only from its sound's capture times, which take seconds to tell
+    // it; by half a minute it must have been followed.
     const Drift& drift = GetParam();
     const std::int16_t micLevel = drift.micChannels == 1 ? 3000 : 8000;
     const auto mic = [&](int sign) { return MicHum(sign, micLevel, drift.micRate, drift.micChannels); };
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = drift.fileRate;
     MemoryRecording recording(parameters);
+    recording.SetClocks(std::string(os::kSystemTimerClock), "");
     int fed = 0;
     std::string marked;
     for (const int mark : drift.marks) {
@@ -415,7 +418,7 @@ TEST_F(Session, SourcesThatTheServerShowsOnOneClockAreNeverStretched) {
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = 8000;
     MemoryRecording recording(parameters);
-    recording.SetClocks("timer", "timer");
+    recording.SetClocks("ALSA card 1", "ALSA card 1");
     recording.GrowMicLatency(kSlowing);
     recording.FeedBoth(SpeakerHum(1), mic(1), kSeconds);
     recording.FeedBoth(SpeakerHum(-1), mic(-1), 2);

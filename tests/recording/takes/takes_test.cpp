@@ -1,0 +1,149 @@
+// Takes of minutes from a real sound server, while level meters come and go on both sources.
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "foundation/text/encoding.h"
+#include "platform/os/file_descriptor.h"
+#include "recording/output/output_recorder.h"
+#include "recording/support/memory_recording.h"
+#include "support/process.h"
+#include "support/sound_file.h"
+#include "support/sound_server.h"
+
+namespace mivo {
+namespace {
+
+using namespace test;
+
+constexpr double kMicHertz = 440;
+constexpr double kSpeakerHertz = 1000;
+constexpr int kSeconds = 250;
+
+/// Level meters on both sources, such as a mixer window opens while its tabs are switched: streams that ask for the
+/// lowest latency, open for 8 s of every 15.
+class Meters {
+public:
+    Meters(std::string mic, std::string speakers) : sources_{std::move(mic), std::move(speakers)} {}
+
+    /// At each second of the take.
+    void Step(int second) {
+        if (second % 15 == 1) {
+            open_.clear();
+            open_.push_back(Meter(sources_[0], 2));
+            open_.push_back(Meter(sources_[1], 5));
+        } else if (second % 15 == 9) {
+            open_.clear();
+        }
+    }
+
+private:
+    static std::unique_ptr<Process> Meter(const std::string& source, int latencyMs) {
+        return std::make_unique<Process>(Arguments{
+            "sh", "-c",
+            "exec parec --raw --latency-msec=" + std::to_string(latencyMs) + " --device=" + source + " >/dev/null"});
+    }
+
+    std::array<std::string, 2> sources_;
+    std::vector<std::unique_ptr<Process>> open_;
+};
+
+/// A microphone with a clock of its own: a pipe that a writer fills at the nominal rate, or off it by `drift`.
+class PipeMicrophone {
+public:
+    static constexpr const char* kId = "pipe";
+    static constexpr int kRate = 48000;
+
+    PipeMicrophone(const TempDir& folder, double drift) {
+        const std::string pipe = (folder / kId).string();
+        Pactl({"load-module", "module-pipe-source", std::string("source_name=") + kId, "file=" + pipe, "format=s16le",
+               "rate=" + std::to_string(kRate), "channels=2"});
+        writer_ = std::jthread([pipe, drift](const std::stop_token& stop) { Write(pipe, drift, stop); });
+    }
+
+private:
+    /// A millisecond at a time, so that no piece of sound arrives much later than it was written.
+    static void Write(const std::string& pipe, double drift, const std::stop_token& stop) {
+        constexpr int kPiece = kRate / 1000;
+        const std::string tone = Tone(kMicHertz, 1, 0.25, kRate, 2).Bytes();
+        constexpr std::size_t kFrameBytes = 2 * sizeof(std::int16_t);
+        const os::FileDescriptor file(open(pipe.c_str(), O_WRONLY | O_CLOEXEC));
+        const auto start = std::chrono::steady_clock::now();
+        for (long written = 0; file && !stop.stop_requested(); written += kPiece) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(written / (kRate * (1 + drift))));
+            const char* piece = tone.data() + written % kRate * kFrameBytes;
+            if (write(file.Get(), piece, kPiece * kFrameBytes) != static_cast<ssize_t>(kPiece * kFrameBytes)) {
+                return;
+            }
+        }
+    }
+
+    std::jthread writer_;
+};
+
+struct Output {
+    const char* name;
+    int rate;
+    int channels;
+    double micDrift = 0; ///< How much faster the microphone's writer runs than the monotonic clock.
+};
+
+class TakeBesideAnOutput : public testing::TestWithParam<Output> {
+protected:
+    SoundServer server;
+};
+
+/// The microphone's clock and the speakers' are not the same, as far as the server shows. The microphone's sound
+/// comes at its writer's pace, so at file time t it must hold what the writer gave at t, however it drifts: its tone
+/// is then late against the speakers' by as much as the drift has made up since the start, and no more.
+TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMetersComeAndGo) {
+    const Output& output = GetParam();
+    server.PlugSpeakers({output.name, output.name, output.rate, output.channels});
+    server.SetDefaultSpeakers(output.name);
+    server.Play(output.name, Tone(kSpeakerHertz, kSeconds + 10, 0.25, output.rate, output.channels));
+    const TempDir folder;
+    const PipeMicrophone pipe(folder, output.micDrift);
+    server.SetDefaultMicrophone(PipeMicrophone::kId);
+    CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
+    COutputRecorder recorder;
+    recorder.SetArgOutput(parameters);
+    ASSERT_TRUE(recorder.Start());
+    Meters meters(PipeMicrophone::kId, std::string(output.name) + ".monitor");
+    for (int second = 1; second <= kSeconds; ++second) {
+        ASSERT_TRUE(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }));
+        meters.Step(second);
+    }
+    recorder.Stop();
+
+    const Sound sound = Decode(ToPath(parameters.GetOutputPath()));
+    ASSERT_GT(sound.Seconds(), kSeconds - 1);
+    constexpr double kStep = 0.5;
+    const std::vector<double> speakers = ToneDelays(sound, kSpeakerHertz, kStep);
+    const std::vector<double> mic = ToneDelays(sound, kMicHertz, kStep);
+    // Until it has been told, a drift of 200 ppm moves the microphone a few milliseconds.
+    const double within = output.micDrift == 0 ? 0.002 : 0.005;
+    const std::size_t settled = output.micDrift == 0 ? 2 : static_cast<std::size_t>(60 / kStep);
+    double worst = 0;
+    for (std::size_t at = settled; at < std::min(speakers.size(), mic.size()); ++at) {
+        const double seconds = (static_cast<double>(at) - 2) * kStep;
+        const double moved = mic[at] - mic[2] - speakers[at] + speakers[2] + output.micDrift * seconds;
+        worst = std::max(worst, std::abs(moved));
+    }
+    EXPECT_LT(worst, within);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, TakeBesideAnOutput,
+                         testing::Values(Output{"out", 48000, 2}, Output{"air", 32000, 1},
+                                         Output{"fast", 48000, 2, 200e-6}, Output{"slow", 32000, 1, -200e-6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace mivo

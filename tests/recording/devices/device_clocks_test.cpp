@@ -67,16 +67,20 @@ TEST(DeviceClocks, AsTheServerShowsThem) {
     const test::TempDir folder;
     test::Pactl({"load-module", "module-pipe-source", "source_name=pipe", "file=" + (folder / "pipe").string()});
     test::Pactl({"load-module", "module-remap-source", "master=pipe", "source_name=pipe_remap"});
-    const Endpoints endpoints = ListEndpoints();
+    Endpoints endpoints;
     const auto clockOf = [&](EndpointKind kind, const char* id) {
         const Endpoint* endpoint = FindById(endpoints, kind, id);
         return endpoint ? endpoint->clock : "missing " + std::string(id);
     };
+    // PipeWire connects a filter's stream to its master a moment after it has made the filter.
+    EXPECT_TRUE(test::WaitUntil([&] {
+        endpoints = ListEndpoints();
+        return clockOf(EndpointKind::Input, "pipe_remap") == clockOf(EndpointKind::Input, "pipe");
+    }));
     const std::string timer = clockOf(EndpointKind::Output, SoundServer::kSpeakers);
     EXPECT_EQ(timer, os::kSystemTimerClock);
     EXPECT_EQ(clockOf(EndpointKind::Loopback, SoundServer::kSpeakers), timer);
     EXPECT_EQ(clockOf(EndpointKind::Input, SoundServer::kMic), timer);
-    EXPECT_EQ(clockOf(EndpointKind::Input, "pipe_remap"), clockOf(EndpointKind::Input, "pipe"));
     EXPECT_NE(clockOf(EndpointKind::Input, "pipe"), timer);
 }
 

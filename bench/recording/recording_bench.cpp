@@ -1,9 +1,12 @@
 // The recording engine beside the ffmpeg command doing the same work.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -103,12 +106,14 @@ public:
     static constexpr int kPeriodSeconds = 15;
     static constexpr int kOpenSeconds = 8;
 
+    Meters(std::string mic, std::string speakers) : sources_{std::move(mic), std::move(speakers)} {}
+
     /// At each second of the take.
     void Step(int second) {
         if (second % kPeriodSeconds == 1) {
             meters_.clear();
-            meters_.push_back(Meter(SoundServer::kMic, 2));
-            meters_.push_back(Meter(std::string(SoundServer::kSpeakers) + ".monitor", 5));
+            meters_.push_back(Meter(sources_[0], 2));
+            meters_.push_back(Meter(sources_[1], 5));
         } else if (second % kPeriodSeconds == 1 + kOpenSeconds) {
             meters_.clear();
         }
@@ -121,33 +126,87 @@ private:
             "exec parec --raw --latency-msec=" + std::to_string(latencyMs) + " --device=" + source + " >/dev/null"});
     }
 
+    std::array<std::string, 2> sources_;
     std::vector<std::unique_ptr<Process>> meters_;
 };
 
-/// A recording of both sources, each with a tone, for ten minutes while level meters come and go: how far the
-/// microphone's tone ever moves against the system sound's.
-void MeasureWander() {
+/// Noise in the left channel only, the same every time.
+Sound LeftNoise(double seconds) {
+    Sound sound;
+    std::minstd_rand random(1);
+    sound.samples.resize(static_cast<std::size_t>(seconds * sound.rate) * 2);
+    for (std::size_t at = 0; at < sound.samples.size(); at += 2) {
+        sound.samples[at] = static_cast<std::int16_t>(static_cast<int>(random() % 20001) - 10000);
+    }
+    return sound;
+}
+
+/// How much later the second channel holds the first channel's sound at `at`, in seconds: the one place within half a
+/// second where 32 frames of it recur exactly. None where they don't.
+std::optional<double> LagAt(const Sound& sound, std::size_t at) {
+    constexpr std::size_t kRun = 32;
+    const std::size_t reach = sound.rate / 2;
+    const auto matches = [&](std::size_t from) {
+        for (std::size_t i = 0; i < kRun; ++i) {
+            if (sound.samples[(from + i) * 2 + 1] != sound.samples[(at + i) * 2]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t from = at > reach ? at - reach : 0; from + kRun < std::min(at + reach, sound.Frames()); ++from) {
+        if (matches(from)) {
+            return (static_cast<double>(from) - static_cast<double>(at)) / sound.rate;
+        }
+    }
+    return std::nullopt;
+}
+
+/// A recording of both sources for ten minutes while level meters come and go, where the microphone hears the speakers
+/// with the channels swapped, so that the file holds the system sound's copy of one noise in the left channel and the
+/// microphone's in the right: how far apart the two copies ever are, outside the second after each meter opens or
+/// closes, and how much shorter than the take the file is.
+void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
     constexpr int kSeconds = 600;
-    constexpr double kMicHertz = 440;
-    constexpr double kSpeakerHertz = 1000;
     const TempDir folder;
-    SoundServer server;
-    server.Play(SoundServer::kMic, Tone(kMicHertz, kSeconds + 10));
-    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz, kSeconds + 10));
+    SoundServer server(kind);
+    const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
+    Pactl({"load-module", "module-remap-source", "master=" + monitor, "source_name=twin", "channels=2",
+           "master_channel_map=right,left", "channel_map=left,right"});
+    server.SetDefaultMicrophone("twin");
+    server.Play(SoundServer::kSpeakers, LeftNoise(kSeconds + 10));
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
-    parameters.sampleRate = 44100;
     COutputRecorder recorder;
     recorder.SetArgOutput(parameters);
     Require(recorder.Start());
-    Meters meters;
+    const auto start = std::chrono::steady_clock::now();
+    Meters meters("twin", monitor);
     for (int second = 1; second <= kSeconds; ++second) {
         Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }, std::chrono::seconds(5)));
         meters.Step(second);
     }
     recorder.Stop();
-    const double wander = ToneWander(Decode(ToPath(parameters.GetOutputPath())), kSpeakerHertz, kMicHertz, 1);
-    Report("Both sources for 10 minutes with meters coming and going: largest wander", wander * 1000, Target::AtMost, 1,
-           "ms");
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const Sound sound = Decode(ToPath(parameters.GetOutputPath()));
+    double farthest = 0;
+    for (double at = 1; at + 1 < sound.Seconds(); at += 0.25) {
+        const double sinceEvent = std::fmod(at - 1, Meters::kPeriodSeconds);
+        if (sinceEvent < 1 || (sinceEvent >= Meters::kOpenSeconds && sinceEvent < Meters::kOpenSeconds + 1)) {
+            continue;
+        }
+        const std::optional<double> lag = LagAt(sound, static_cast<std::size_t>(at * sound.rate));
+        farthest = std::max(farthest, lag ? std::abs(*lag) : 0.5);
+    }
+    Report(std::string("Both sources for 10 minutes with meters coming and going, ") + name + ": farthest apart",
+           farthest * 1000, Target::AtMost, most, "ms");
+    Report(std::string("The same, ") + name + ": file shorter than the take by", taken - sound.Seconds(),
+           Target::AtMost, 0.3, "s");
+}
+
+void MeasureWander() {
+    MeasureTwins(SoundServer::Kind::PulseAudio, "PulseAudio", 1);
+    MeasureTwins(SoundServer::Kind::PipeWire, "PipeWire", 2);
 }
 
 void MeasureFromMemory() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -70,17 +71,18 @@ public:
     }
 
 private:
-    /// A millisecond at a time, so that no piece of sound arrives much later than it was written.
+    /// A millisecond at a time, so that no piece of sound arrives much later than it was written. While no stream reads
+    /// the source, the server stops reading the pipe, and the pieces that don't fit are dropped, as they would be lost.
     static void Write(const std::string& pipe, double drift, const std::stop_token& stop) {
         constexpr int kPiece = kRate / 1000;
         const std::string tone = Tone(kMicHertz, 1, 0.25, kRate, 2).Bytes();
         constexpr std::size_t kFrameBytes = 2 * sizeof(std::int16_t);
-        const os::FileDescriptor file(open(pipe.c_str(), O_WRONLY | O_CLOEXEC));
+        const os::FileDescriptor file(open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
         const auto start = std::chrono::steady_clock::now();
         for (long written = 0; file && !stop.stop_requested(); written += kPiece) {
             std::this_thread::sleep_until(start + std::chrono::duration<double>(written / (kRate * (1 + drift))));
             const char* piece = tone.data() + written % kRate * kFrameBytes;
-            if (write(file.Get(), piece, kPiece * kFrameBytes) != static_cast<ssize_t>(kPiece * kFrameBytes)) {
+            if (write(file.Get(), piece, kPiece * kFrameBytes) < 0 && errno != EAGAIN) {
                 return;
             }
         }

@@ -54,7 +54,8 @@ Arrivals Load(const std::string& name) {
     return arrivals;
 }
 
-const char* const kTakes[] = {"pulseaudio-one-clock", "pulseaudio-pipe-beside-48k", "pulseaudio-pipe-beside-32k-mono"};
+const char* const kTakes[] = {"pulseaudio-one-clock", "pulseaudio-pipe-beside-48k", "pulseaudio-pipe-beside-32k-mono",
+                              "pipewire-one-clock"};
 
 /// The rate of a device with a clock of its own, a writer that keeps exact time, is told within 20 ppm from a minute on
 /// however the meters come and go.

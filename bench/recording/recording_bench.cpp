@@ -172,7 +172,7 @@ void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
     SoundServer server(kind);
     const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
     Pactl({"load-module", "module-remap-source", "master=" + monitor, "source_name=twin", "channels=2",
-           "master_channel_map=right,left", "channel_map=left,right"});
+           "master_channel_map=front-right,front-left", "channel_map=front-left,front-right"});
     server.SetDefaultMicrophone("twin");
     server.Play(SoundServer::kSpeakers, LeftNoise(kSeconds + 10));
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);

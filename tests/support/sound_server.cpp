@@ -1,10 +1,12 @@
 #include "support/sound_server.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace mivo::test {
 namespace {
@@ -18,6 +20,16 @@ std::string SocketPath() {
         throw std::logic_error("A sound server needs a PrivateHome");
     }
     return server + kScheme.size();
+}
+
+/// Where PipeWire's configuration, state and session bus go. TMPDIR and XDG_RUNTIME_DIR stay when a test empties
+/// its home.
+std::filesystem::path RigFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr) {
+        throw std::logic_error("A sound server needs a PrivateHome");
+    }
+    return std::filesystem::path(runtime) / "pipewire-rig";
 }
 
 Arguments RawStreamCommand(const char* program, const std::string& device, const Sound& format, int latencyMs) {
@@ -64,6 +76,14 @@ std::string LoadSink(const SoundServer::Device& device) {
                        Described("sink_properties", device)});
 }
 
+/// PipeWire's pulse server shows a new default once WirePlumber has taken it; PulseAudio at once.
+void SetDefault(const char* command, const char* query, const std::string& id) {
+    Pactl({command, id});
+    if (!WaitUntil([&] { return Pactl({query}) == id + '\n'; })) {
+        throw std::runtime_error(std::string("The server did not take the default ") + id);
+    }
+}
+
 int CountLines(const std::string& text) {
     return static_cast<int>(std::ranges::count(text, '\n'));
 }
@@ -79,13 +99,27 @@ Sound Listener::Heard() const {
     return Sound::FromBytes(process_.Output(), format_.rate, format_.channels);
 }
 
-SoundServer::SoundServer() {
+SoundServer::Kind SoundServer::DefaultKind() {
+    constexpr std::pair<std::string_view, Kind> kKinds[] = {{"pulseaudio", Kind::PulseAudio},
+                                                            {"pipewire", Kind::PipeWire}};
+    const char* name = std::getenv("MIVO_TEST_SOUND_SERVER");
+    if (name == nullptr || *name == '\0') {
+        return Kind::PulseAudio;
+    }
+    const auto* kind = std::ranges::find(kKinds, std::string_view(name), &std::pair<std::string_view, Kind>::first);
+    if (kind == std::end(kKinds)) {
+        throw std::invalid_argument(std::string("MIVO_TEST_SOUND_SERVER names no sound server: ") + name);
+    }
+    return kind->second;
+}
+
+SoundServer::SoundServer(Kind kind) : kind_(kind) {
     Restart();
 }
 
 void SoundServer::Kill() {
     if (server_) {
-        server_->Signal(SIGKILL);
+        server_->Kill();
     }
     server_.reset();
     devices_.clear();
@@ -94,12 +128,14 @@ void SoundServer::Kill() {
 void SoundServer::Restart() {
     Kill();
     const std::string socket = SocketPath();
-    std::filesystem::remove(socket);
-    server_ = std::make_unique<Process>(Arguments{
-        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm", "--use-pid-file=no",
-        "--realtime=no", "--high-priority=no", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-    if (!WaitUntil([&] { return std::filesystem::exists(socket) && Process({"pactl", "info"}).Wait() == 0; })) {
-        throw std::runtime_error("The sound server did not start\n" + server_->Errors());
+    if (kind_ == Kind::PulseAudio) {
+        server_ = ServerProcesses::PulseAudio(socket);
+    } else {
+        const std::filesystem::path folder = RigFolder();
+        if (!bus_) {
+            bus_ = std::make_unique<SessionBus>(folder);
+        }
+        server_ = ServerProcesses::PipeWire(socket, bus_->Address(), folder);
     }
     PlugSpeakers({kSpeakers, "Speakers"});
     SetDefaultSpeakers(kSpeakers);
@@ -108,7 +144,7 @@ void SoundServer::Restart() {
 }
 
 void SoundServer::SetFrozen(bool frozen) {
-    server_->Signal(frozen ? SIGSTOP : SIGCONT);
+    server_->SetFrozen(frozen);
 }
 
 void SoundServer::PlugSpeakers(const Device& device) {
@@ -118,8 +154,10 @@ void SoundServer::PlugSpeakers(const Device& device) {
 void SoundServer::PlugMicrophone(const Device& device) {
     const std::string room = device.id == kMic ? "room" : device.id + "_room";
     const std::string roomModule = LoadSink({room, room, device.rate, device.channels});
-    const std::string micModule = LoadModule({"module-remap-source", "master=" + room + ".monitor",
-                                              "source_name=" + device.id, Described("source_properties", device)});
+    // PulseAudio's remap takes its master's format; PipeWire's has the graph's unless told its channels.
+    const std::string micModule =
+        LoadModule({"module-remap-source", "master=" + room + ".monitor", "source_name=" + device.id,
+                    "channels=" + std::to_string(device.channels), Described("source_properties", device)});
     devices_[device.id] = {room, {micModule, roomModule}};
 }
 
@@ -132,7 +170,7 @@ void SoundServer::Unplug(const std::string& id) {
 }
 
 void SoundServer::SetDefaultSpeakers(const std::string& id) {
-    Pactl({"set-default-sink", id});
+    SetDefault("set-default-sink", "get-default-sink", id);
     // The server takes streams along to the new default; the test's sounds go back to where it plays them.
     for (const auto& [device, plugged] : devices_) {
         if (plugged.player) {
@@ -142,7 +180,7 @@ void SoundServer::SetDefaultSpeakers(const std::string& id) {
 }
 
 void SoundServer::SetDefaultMicrophone(const std::string& id) {
-    Pactl({"set-default-source", id});
+    SetDefault("set-default-source", "get-default-source", id);
 }
 
 void SoundServer::Play(const std::string& id, const Sound& sound) {

@@ -2,9 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/process.h"
+#include "support/server_processes.h"
+#include "support/session_bus.h"
 #include "support/sound.h"
 
 namespace mivo::test {
@@ -22,7 +25,8 @@ private:
     Process process_;
 };
 
-/// A PulseAudio server of the test's own, where PrivateHome has pointed this process and its children.
+/// A sound server of the test's own, where PrivateHome has pointed this process and its children: PulseAudio, or
+/// PipeWire with its pulse server, which this process and its children reach through libpulse alike.
 ///
 /// It starts with the default output "speakers" (named "Speakers") and the default input "mic" ("Microphone"), both
 /// 48000 Hz stereo. Each microphone hears a room: a sink that is listed as one more output.
@@ -34,17 +38,26 @@ public:
     struct Device {
         std::string id;
         std::string name; ///< When empty, the id.
+        /// A microphone on PipeWire has the graph's rate, 48000 Hz, whatever its room's: its pulse server makes a
+        /// remap of no other rate that still carries sound.
         int rate = 48000;
         int channels = 2;
     };
 
-    SoundServer();
+    enum class Kind { PulseAudio, PipeWire };
+    /// As MIVO_TEST_SOUND_SERVER names it, "pulseaudio" or "pipewire", so that a whole test program can run on either;
+    /// PulseAudio when it is not set.
+    static Kind DefaultKind();
+
+    explicit SoundServer(Kind kind = DefaultKind());
+
+    Kind GetKind() const { return kind_; }
 
     /// Kills the server and all that plays into it, without warning.
     void Kill();
     /// Starts a new server with the two first devices.
     void Restart();
-    /// Stops the server in its tracks, or lets it go on.
+    /// Stops the server in its tracks, every process of it that carries sound or answers calls, or lets it go on.
     void SetFrozen(bool frozen);
 
     void PlugSpeakers(const Device& device);
@@ -75,7 +88,9 @@ private:
 
     void StartPlayer(const std::string& id, const Sound& format, const std::string& bytes);
 
-    std::unique_ptr<Process> server_;
+    Kind kind_;
+    std::unique_ptr<SessionBus> bus_; ///< Only PipeWire's; it outlives each run of the server.
+    std::optional<ServerProcesses> server_;
     std::map<std::string, Plugged> devices_;
 };
 

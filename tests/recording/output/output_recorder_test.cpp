@@ -388,7 +388,8 @@ std::ptrdiff_t FindCount(const Sound& channel, std::optional<int> count = std::n
 /// sound in a channel of its own. The server hands both copies over at the same moment.
 TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
     Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
-           "source_name=twin", "channels=2", "master_channel_map=right,left", "channel_map=left,right"});
+           "source_name=twin", "channels=2", "master_channel_map=front-right,front-left",
+           "channel_map=front-left,front-right"});
     server.SetDefaultMicrophone("twin");
     const Sound count = Ramp(kRampTop, 48000, 1);
     Sound left{48000, 2};

@@ -91,6 +91,50 @@ private:
     std::jthread writer_;
 };
 
+/// Records both sources while meters come and go, seconds by the take's own time, with something done at each.
+template <class EachSecond>
+Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond) {
+    COutputRecorder recorder;
+    recorder.SetArgOutput(parameters);
+    EXPECT_TRUE(recorder.Start());
+    for (int second = 1; second <= kSeconds; ++second) {
+        if (!WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; })) {
+            ADD_FAILURE() << "The take stood still at " << second << " s";
+            break;
+        }
+        eachSecond(second);
+    }
+    recorder.Stop();
+    return Decode(ToPath(parameters.GetOutputPath()));
+}
+
+class Takes : public testing::Test {
+protected:
+    SoundServer server;
+};
+
+/// A 32 kHz mono microphone in a room, a null sink beside the speakers': both on the system's timer. Neither source is
+/// ever stretched, whatever the meters do and however long the process stands still.
+TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessStandsStill) {
+    const std::string mic = "usb";
+    server.PlugMicrophone({mic, "USB Microphone", 32000, 1});
+    server.SetDefaultMicrophone(mic);
+    server.Play(mic, Tone(kMicHertz, kSeconds + 10, 0.25, 32000, 1));
+    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz, kSeconds + 10));
+    const TempDir folder;
+    CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
+    parameters.sampleRate = 44100;
+    Meters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
+    const Sound sound = RecordBoth(parameters, [&](int second) {
+        meters.Step(second);
+        if (second == kSeconds / 2) {
+            FreezeThisProcess(std::chrono::seconds(2));
+        }
+    });
+    ASSERT_GT(sound.Seconds(), kSeconds - 1);
+    EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
+}
+
 struct Output {
     const char* name;
     int rate;
@@ -114,18 +158,9 @@ TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMeters
     const TempDir folder;
     const PipeMicrophone pipe(folder, output.micDrift);
     server.SetDefaultMicrophone(PipeMicrophone::kId);
-    CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
-    COutputRecorder recorder;
-    recorder.SetArgOutput(parameters);
-    ASSERT_TRUE(recorder.Start());
     Meters meters(PipeMicrophone::kId, std::string(output.name) + ".monitor");
-    for (int second = 1; second <= kSeconds; ++second) {
-        ASSERT_TRUE(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }));
-        meters.Step(second);
-    }
-    recorder.Stop();
-
-    const Sound sound = Decode(ToPath(parameters.GetOutputPath()));
+    const Sound sound =
+        RecordBoth(TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav), [&](int second) { meters.Step(second); });
     ASSERT_GT(sound.Seconds(), kSeconds - 1);
     constexpr double kStep = 0.5;
     const std::vector<double> speakers = ToneDelays(sound, kSpeakerHertz, kStep);

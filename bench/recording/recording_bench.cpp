@@ -141,11 +141,11 @@ Sound LeftNoise(double seconds) {
     return sound;
 }
 
-/// How much later the second channel holds the first channel's sound at `at`, in seconds: the one place within half a
-/// second where 32 frames of it recur exactly. None where they don't.
+/// How much later the second channel holds the first channel's sound at `at`, in seconds: the one place within five
+/// seconds where 32 frames of it recur exactly. None where they don't.
 std::optional<double> LagAt(const Sound& sound, std::size_t at) {
     constexpr std::size_t kRun = 32;
-    const std::size_t reach = sound.rate / 2;
+    const std::size_t reach = 5 * sound.rate;
     const auto matches = [&](std::size_t from) {
         for (std::size_t i = 0; i < kRun; ++i) {
             if (sound.samples[(from + i) * 2 + 1] != sound.samples[(at + i) * 2]) {
@@ -196,7 +196,7 @@ void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
             continue;
         }
         const std::optional<double> lag = LagAt(sound, static_cast<std::size_t>(at * sound.rate));
-        farthest = std::max(farthest, lag ? std::abs(*lag) : 0.5);
+        farthest = std::max(farthest, lag ? std::abs(*lag) : 5.0);
     }
     Report(std::string("Both sources for 10 minutes with meters coming and going, ") + name + ": farthest apart",
            farthest * 1000, Target::AtMost, most, "ms");

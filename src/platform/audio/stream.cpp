@@ -28,10 +28,12 @@ constexpr auto kBriefPatience = 500ms;
 constexpr auto kClosePatience = 100ms;
 /// How often a capture stream confirms its source when the server has no news.
 constexpr auto kCheckInterval = 1s;
-/// For so long after it starts, a capture stream looks for sound this often: the first sound of two sources is lined up
-/// by when it arrived, and the server sends it to both at the same moment.
+/// For so long after it starts, a capture stream looks for sound every 1 to 3 ms: the first sound of two sources is
+/// lined up by when it arrived, and the server sends it to both at the same moment.
 constexpr auto kWatchedStart = 1200ms;
-constexpr auto kWatchedPeriod = 2ms;
+constexpr auto kWatchedShortest = 1000us;
+constexpr auto kWatchedStep = 100us;
+constexpr int kWatchedSteps = 20;
 /// Sound that waits from read to read keeps the moment at which a read first showed it, carried on by its length at
 /// the nominal rate. A device's own clock keeps a rate of its own, so a moment is carried for so long at most.
 constexpr auto kLongestCarry = 1s;
@@ -98,7 +100,7 @@ public:
     virtual Outcome Begin(const std::atomic<bool>& /*stopping*/) { return Outcome::Running; }
     virtual Outcome Step(bool paused) = 0;
     /// How long to wait before the next step.
-    virtual std::chrono::milliseconds Period() { return kPeriod; }
+    virtual std::chrono::microseconds Period() { return kPeriod; }
     virtual void OnEnd() {}
 
     void ReportLoss() const {
@@ -155,7 +157,9 @@ public:
         if (client_ == ServerConnection::kNoIndex) {
             return false;
         }
-        SetLive(StreamClock::now());
+        // Live from now on, so that the stream's sound is waited for, however late, and not made up with silence. The
+        // first sound tells when it really began, which is later where the stream waits for others to open.
+        SetLive(StreamClock::now(), /*guess=*/true);
         return true;
     }
 
@@ -203,10 +207,12 @@ public:
 
     /// Varies between 39 and 60 ms, half a millisecond short of the period on average, so that the reads move through
     /// every phase against the server's deliveries within seconds: the earliest arrivals, by which the device's clock
-    /// is told, then come as early as the server allows.
-    std::chrono::milliseconds Period() override {
+    /// is told, then come as early as the server allows. While the start is watched it varies by tenths of a
+    /// millisecond, for the same reason: at a fixed period a stream might read every block up to a period late.
+    std::chrono::microseconds Period() override {
         if (StreamClock::now() - started_ < kWatchedStart) {
-            return kWatchedPeriod;
+            watchedStep_ = (watchedStep_ + 7) % kWatchedSteps;
+            return kWatchedShortest + watchedStep_ * kWatchedStep;
         }
         constexpr int kSpread = 22;
         step_ = (step_ + 13) % kSpread;
@@ -261,7 +267,7 @@ private:
     Outcome Deliver() {
         const std::size_t bufferSize = BytesOf(format_.framesPerBuffer);
         const StreamClock::time_point begin = heldBegin_.value_or(StreamClock::now());
-        if (emptySteps_ == 0 && !live_) {
+        if ((emptySteps_ == 0 && !live_) || (liveGuessed_ && !held_.empty())) {
             SetLive(begin);
         }
         std::size_t done = 0;
@@ -285,8 +291,10 @@ private:
         return state && state->suspended;
     }
 
-    void SetLive(std::optional<StreamClock::time_point> since) {
-        if (std::exchange(live_, since.has_value()) != since.has_value() && handlers_.onLive) {
+    /// A guess is told again once the first sound shows the true moment.
+    void SetLive(std::optional<StreamClock::time_point> since, bool guess = false) {
+        const bool corrected = std::exchange(liveGuessed_, guess) && since;
+        if ((std::exchange(live_, since.has_value()) != since.has_value() || corrected) && handlers_.onLive) {
             handlers_.onLive(since);
         }
     }
@@ -297,11 +305,13 @@ private:
     std::vector<std::byte> held_; ///< Read, but not yet delivered.
     int emptySteps_ = 0;
     bool live_ = false;
+    bool liveGuessed_ = false;     ///< Live since a moment that no sound has confirmed yet.
     bool doubted_ = false;         ///< The stream may have moved.
     bool newsSinceAsking_ = false; ///< The question under way, if any, was asked before the latest news.
     bool sourceNews_ = false;      ///< Since the source was last asked whether it is suspended.
     StreamClock::time_point nextCheck_{};
     int step_ = 0;
+    int watchedStep_ = 0;
     std::optional<StreamClock::time_point> heldBegin_; ///< The latest that the first of `held_` can have been captured.
     StreamClock::time_point heldSeen_{};               ///< When the read was that gave `heldBegin_`.
     StreamClock::time_point started_{};
@@ -370,7 +380,7 @@ private:
         Transfer::Outcome outcome = transfer_->Begin(stopping_);
         while (outcome == Transfer::Outcome::Running) {
             outcome = transfer_->Step(paused_);
-            if (outcome == Transfer::Outcome::Running && stop_.WaitFor(transfer_->Period())) {
+            if (outcome == Transfer::Outcome::Running && StopComesWithin(transfer_->Period())) {
                 break;
             }
         }
@@ -384,6 +394,16 @@ private:
         if (!stop_.WaitFor(std::max(early, 0ms))) {
             transfer_->ReportLoss();
         }
+    }
+
+    /// The semaphore waits in whole milliseconds, so the rest is slept; a stop meanwhile is seen at the next wait.
+    bool StopComesWithin(std::chrono::microseconds period) {
+        const auto whole = std::chrono::floor<std::chrono::milliseconds>(period);
+        if (stop_.WaitFor(whole)) {
+            return true;
+        }
+        std::this_thread::sleep_for(period - whole);
+        return false;
     }
 
     std::unique_ptr<Transfer> transfer_;

@@ -37,8 +37,9 @@ struct StreamHandlers {
     /// `time` is about when its first frame was captured or is handed over. With `more`, another captured buffer
     /// follows at once.
     std::function<BufferResult(void* samples, StreamClock::time_point time, bool more)> onBuffer;
-    /// Capture only; optional. From the given moment on every frame will arrive, however late. Without a value:
-    /// the sound has stopped (pause, suspended device, loss) and the time that passes now is not being captured.
+    /// Capture only; optional. From the given moment on every frame will arrive, however late; a moment given before
+    /// any sound came is given again as the first sound shows it. Without a value: the sound has stopped (pause,
+    /// suspended device, loss) and the time that passes now is not being captured.
     std::function<void(std::optional<StreamClock::time_point>)> onLive;
     /// Optional. The stream has ended for good because its endpoint or the server went away.
     std::function<void()> onLost;

@@ -19,6 +19,9 @@ namespace {
 constexpr std::uint64_t kMinFreeBytes = 10 << 20;
 /// Collecting the first sound of both sources goes in rounds of this length, up to ten.
 constexpr std::chrono::milliseconds kCollectInterval{100};
+/// How much of each source's first sound the lining up looks at: sound arrives late by a varying amount, never early,
+/// so the more of the server's blocks, the nearer the earliest of them comes to when the server sent it.
+constexpr std::chrono::milliseconds kLiningUpSound{500};
 
 /// The encoder's bit rate, or its quality or compression level, from a stored quality. One that is no number or not
 /// above 0 becomes 0, which leaves the choice to the encoder.
@@ -84,12 +87,13 @@ int OutputSession::InitChain() {
     return chain_.InitMixer(outputFormat_, parameters_.outputEffects, unknown, unknown) != 0 ? kErrorEffectStart : 0;
 }
 
-/// Gives both sources a moment to deliver, so that they can be lined up. One that takes longer joins in when it comes.
+/// Gives both sources a moment to deliver enough to be lined up. One that takes longer joins in when it comes.
 void OutputSession::CollectFirstSound() {
     constexpr int kMaxRounds = 10;
     bool complete = false;
     for (int round = 0; round < kMaxRounds && !complete && !link_.state.HasState(RECORDER_STOPPING); ++round) {
-        complete = HoldsBothSources(commands_); // One more round, so that no batch of frames is seen in part.
+        // One more round, so that no batch of frames is seen in part.
+        complete = HoldsBothSources(commands_, kLiningUpSound);
         SleepUnlessStopped(kCollectInterval);
         std::ranges::move(link_.commands.TakeAll(), std::back_inserter(commands_));
     }

@@ -14,10 +14,18 @@ using Seconds = std::chrono::duration<double>;
 /// Sources that seem further apart than this were disturbed, and their times say nothing.
 constexpr double kMaxOffsetSeconds = 5.0;
 
+constexpr double kUnknown = std::numeric_limits<double>::max();
+
 struct Beginning {
     const CqAudioFrame* firstFrame = nullptr;
     double seconds = 0.0; ///< Of sound so far.
-    double time = std::numeric_limits<double>::max();
+    double bySound = kUnknown;
+    double bySilence = kUnknown;
+
+    /// A pump's silence stands for the time until its device said that sound would come, and the first sound may come
+    /// later than that, as a device that opened first waits for the other. So the device's own sound tells when its
+    /// source began, and the silence only while there is none.
+    double Time() const { return bySound != kUnknown ? bySound : bySilence; }
 };
 
 /// Sound can arrive late but never early, so the frame that was delayed least tells best when its source began.
@@ -42,15 +50,19 @@ std::map<int, Beginning> FindBeginnings(const Commands& commands) {
         } else if (capture->arrival) {
             time = since(*capture->arrival) - beginning.seconds;
         }
-        beginning.time = std::min(beginning.time, time);
+        double& earliest = frame.standsFor ? beginning.bySilence : beginning.bySound;
+        earliest = std::min(earliest, time);
     }
     return bySource;
 }
 
 } // namespace
 
-bool HoldsBothSources(const Commands& commands) {
-    return FindBeginnings(commands).size() == 2;
+bool HoldsBothSources(const Commands& commands, std::chrono::milliseconds least) {
+    const std::map<int, Beginning> beginnings = FindBeginnings(commands);
+    return beginnings.size() == 2 && std::ranges::all_of(beginnings, [&](const auto& beginning) {
+               return beginning.second.seconds >= Seconds(least).count();
+           });
 }
 
 void AlignSources(Commands& commands) {
@@ -59,14 +71,14 @@ void AlignSources(Commands& commands) {
         return;
     }
     const auto [earlier, later] =
-        std::ranges::minmax(beginnings.begin()->second, beginnings.rbegin()->second, {}, &Beginning::time);
+        std::ranges::minmax(beginnings.begin()->second, beginnings.rbegin()->second, {}, &Beginning::Time);
     const auto prependSilence = [&](const Beginning& beginning, double seconds) {
         const CqAudioFrame& first = *beginning.firstFrame;
         const int frames = static_cast<int>(std::lround(seconds * first.sampleRate));
         commands.push_front(
             std::make_shared<CCmdProcessCapture>(CqAudioFrame(frames, first.channels, first.sampleRate, first.source)));
     };
-    const double offset = later.time - earlier.time;
+    const double offset = later.Time() - earlier.Time();
     prependSilence(later, offset <= kMaxOffsetSeconds ? offset : 0.0);
     prependSilence(earlier, 0.0); // Even an empty frame makes the mixer wait for its source.
 }

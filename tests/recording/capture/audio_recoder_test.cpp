@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <thread>
 
+#include "platform/audio/stream.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +37,11 @@ protected:
         const std::lock_guard lock(mutex_);
         heard_.rate = frame->sampleRate;
         heard_.Append({frame->sampleRate, frame->channels, frame->samples});
+        if (!firstSound_ && frame->captured) {
+            firstSound_ = frame->captured;
+        } else if (!firstSound_ && frame->standsFor) {
+            silenceEnd_ = *frame->standsFor + std::chrono::milliseconds(1000 * frame->frames / frame->sampleRate);
+        }
         return 0;
     }
 
@@ -58,6 +66,8 @@ protected:
     SoundServer server_;
     std::mutex mutex_;
     Sound heard_;
+    std::optional<std::chrono::steady_clock::time_point> firstSound_; ///< When it was captured.
+    std::optional<std::chrono::steady_clock::time_point> silenceEnd_; ///< Of the silence before it.
     CqAudioRecoder pump_;
 };
 
@@ -74,6 +84,24 @@ TEST_F(CapturePump, AMissingDeviceGivesSilenceAtThePaceOfTheClock) {
     std::int16_t late[2] = {};
     EXPECT_EQ(pump_.OnCapture(late, 1, SMPL_FMT_S16, 2, 44100, 0), kStreamAbort);
     EXPECT_EQ(pump_.Pause(true), -1);
+}
+
+/// A device that opens while a StartTogether lives waits before its sound begins. The wait is silence, up to where the
+/// sound begins, so that the take keeps its time and the silence says truly when the source's sound began.
+TEST_F(CapturePump, AStartThatWaitsForOtherDevicesIsSilenceUpToItsFirstSound) {
+    server_.Play(SoundServer::kSpeakers, test::Tone(440));
+    {
+        const audio::StartTogether together;
+        Start(DEV_KIND_LOOPBACK, kDefaultLoopbackKey);
+        ASSERT_TRUE(WaitUntil([&] { return pump_.HasDevice(); }));
+        std::this_thread::sleep_for(300ms); // As another device opens, on a slow machine.
+    }
+    ASSERT_TRUE(ComesToHear(440));
+
+    const std::lock_guard lock(mutex_);
+    ASSERT_TRUE(firstSound_ && silenceEnd_);
+    EXPECT_LE(*silenceEnd_, *firstSound_);
+    EXPECT_GT(*silenceEnd_ + 10ms, *firstSound_) << "less than a frame of silence is left out";
 }
 
 TEST_F(CapturePump, AStreamThatTheServerMovesComesBackWithoutForeignSound) {

@@ -63,12 +63,12 @@ struct Fit {
 };
 
 Fit FitAcross(const std::vector<Sums>& groups) {
-    Sums total;
+    double floors = 0;
     double sxx = 0;
     double sxy = 0;
     double syy = 0;
     for (const Sums& group : groups) {
-        total.n += group.n;
+        floors += group.n;
         sxx += group.Sxx();
         sxy += group.Sxy();
         syy += group.Syy();
@@ -79,7 +79,7 @@ Fit FitAcross(const std::vector<Sums>& groups) {
     }
     fit.slope = sxy / sxx;
     fit.spread = sxx;
-    const double freedom = total.n - static_cast<double>(groups.size()) - 1;
+    const double freedom = floors - static_cast<double>(groups.size()) - 1;
     const double residuals = std::max(syy - fit.slope * sxy, 0.0);
     fit.error = freedom > 0 ? std::sqrt(residuals / freedom / sxx) : 1.0;
     return fit;

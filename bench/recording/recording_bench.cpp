@@ -16,6 +16,7 @@
 #include "foundation/text/encoding.h"
 #include "recording/output/output_recorder.h"
 #include "recording/support/memory_recording.h"
+#include "support/level_meters.h"
 #include "support/private_home.h"
 #include "support/report.h"
 #include "support/sound_file.h"
@@ -99,37 +100,6 @@ void MeasureLive() {
            "x ffmpeg");
 }
 
-/// Level meters, such as a mixer window opens while its tabs are switched: streams that ask their sources for the
-/// lowest latency, open for 8 s of every 15 on both sources at once.
-class Meters {
-public:
-    static constexpr int kPeriodSeconds = 15;
-    static constexpr int kOpenSeconds = 8;
-
-    Meters(std::string mic, std::string speakers) : sources_{std::move(mic), std::move(speakers)} {}
-
-    /// At each second of the take.
-    void Step(int second) {
-        if (second % kPeriodSeconds == 1) {
-            meters_.clear();
-            meters_.push_back(Meter(sources_[0], 2));
-            meters_.push_back(Meter(sources_[1], 5));
-        } else if (second % kPeriodSeconds == 1 + kOpenSeconds) {
-            meters_.clear();
-        }
-    }
-
-private:
-    static std::unique_ptr<Process> Meter(const std::string& source, int latencyMs) {
-        return std::make_unique<Process>(Arguments{
-            "sh", "-c",
-            "exec parec --raw --latency-msec=" + std::to_string(latencyMs) + " --device=" + source + " >/dev/null"});
-    }
-
-    std::array<std::string, 2> sources_;
-    std::vector<std::unique_ptr<Process>> meters_;
-};
-
 /// Noise in the left channel only, the same every time.
 Sound LeftNoise(double seconds) {
     Sound sound;
@@ -180,7 +150,7 @@ void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
     recorder.SetArgOutput(parameters);
     Require(recorder.Start());
     const auto start = std::chrono::steady_clock::now();
-    Meters meters("twin", monitor);
+    LevelMeters meters("twin", monitor);
     for (int second = 1; second <= kSeconds; ++second) {
         Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }, std::chrono::seconds(5)));
         meters.Step(second);
@@ -191,8 +161,8 @@ void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
     const Sound sound = Decode(ToPath(parameters.GetOutputPath()));
     double farthest = 0;
     for (double at = 1; at + 1 < sound.Seconds(); at += 0.25) {
-        const double sinceEvent = std::fmod(at - 1, Meters::kPeriodSeconds);
-        if (sinceEvent < 1 || (sinceEvent >= Meters::kOpenSeconds && sinceEvent < Meters::kOpenSeconds + 1)) {
+        const double sinceEvent = std::fmod(at - 1, LevelMeters::kPeriodSeconds);
+        if (sinceEvent < 1 || (sinceEvent >= LevelMeters::kOpenSeconds && sinceEvent < LevelMeters::kOpenSeconds + 1)) {
             continue;
         }
         const std::optional<double> lag = LagAt(sound, static_cast<std::size_t>(at * sound.rate));

@@ -11,6 +11,7 @@
 #include "foundation/text/encoding.h"
 #include "recording/support/memory_recording.h"
 #include "recording/support/notifications.h"
+#include "support/level_meters.h"
 #include "support/process.h"
 #include "support/sound_file.h"
 #include "support/sound_server.h"
@@ -332,12 +333,6 @@ TEST_F(Recorder, AFailureEndsTheRecordingByItself) {
     EXPECT_FALSE(take.recorder.IsState(RECORDER_STOPPING));
 }
 
-/// A level meter, such as a mixer opens: a stream that asks its source for the lowest latency.
-std::unique_ptr<Process> Meter(const std::string& source) {
-    return std::make_unique<Process>(
-        Arguments{"sh", "-c", "exec parec --raw --latency-msec=2 --device=" + source + " >/dev/null"});
-}
-
 /// The microphone has a rate and channels of its own, which the file has not.
 TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsStill) {
     const std::string mic = "usb";
@@ -362,7 +357,7 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
         std::erase_if(open, [&](const auto& meter) { return meter.first == second; });
         for (const auto& meter : meters) {
             if (meter.from == second) {
-                open.emplace_back(meter.to, Meter(meter.source));
+                open.emplace_back(meter.to, LevelMeter(meter.source, 2));
             }
         }
         if (second == 18) {

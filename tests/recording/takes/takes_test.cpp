@@ -16,6 +16,7 @@
 #include "platform/os/file_descriptor.h"
 #include "recording/output/output_recorder.h"
 #include "recording/support/memory_recording.h"
+#include "support/level_meters.h"
 #include "support/process.h"
 #include "support/sound_file.h"
 #include "support/sound_server.h"
@@ -28,34 +29,6 @@ using namespace test;
 constexpr double kMicHertz = 440;
 constexpr double kSpeakerHertz = 1000;
 constexpr int kSeconds = 250;
-
-/// Level meters on both sources, such as a mixer window opens while its tabs are switched: streams that ask for the
-/// lowest latency, open for 8 s of every 15.
-class Meters {
-public:
-    Meters(std::string mic, std::string speakers) : sources_{std::move(mic), std::move(speakers)} {}
-
-    /// At each second of the take.
-    void Step(int second) {
-        if (second % 15 == 1) {
-            open_.clear();
-            open_.push_back(Meter(sources_[0], 2));
-            open_.push_back(Meter(sources_[1], 5));
-        } else if (second % 15 == 9) {
-            open_.clear();
-        }
-    }
-
-private:
-    static std::unique_ptr<Process> Meter(const std::string& source, int latencyMs) {
-        return std::make_unique<Process>(Arguments{
-            "sh", "-c",
-            "exec parec --raw --latency-msec=" + std::to_string(latencyMs) + " --device=" + source + " >/dev/null"});
-    }
-
-    std::array<std::string, 2> sources_;
-    std::vector<std::unique_ptr<Process>> open_;
-};
 
 /// A microphone with a clock of its own: a pipe that a writer fills at the nominal rate, or off it by `drift`.
 class PipeMicrophone {
@@ -124,7 +97,7 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     const TempDir folder;
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = 44100;
-    Meters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
+    LevelMeters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
     const Sound sound = RecordBoth(parameters, [&](int second) {
         meters.Step(second);
         if (second == kSeconds / 2) {
@@ -158,7 +131,7 @@ TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMeters
     const TempDir folder;
     const PipeMicrophone pipe(folder, output.micDrift);
     server.SetDefaultMicrophone(PipeMicrophone::kId);
-    Meters meters(PipeMicrophone::kId, std::string(output.name) + ".monitor");
+    LevelMeters meters(PipeMicrophone::kId, std::string(output.name) + ".monitor");
     const Sound sound =
         RecordBoth(TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav), [&](int second) { meters.Step(second); });
     ASSERT_GT(sound.Seconds(), kSeconds - 1);

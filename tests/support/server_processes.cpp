@@ -9,8 +9,9 @@
 namespace mivo::test {
 namespace {
 
-/// Debian's own configuration without the real-time module, the portal and the X11 bell, and without the settings for
-/// virtual machines, so that the graph runs with the same quanta on any machine.
+/// Debian's own configuration without the portal and the X11 bell, and without the settings for virtual machines, so
+/// that the graph runs with the same quanta on any machine. The threads that carry the sound run in real time where the
+/// machine lets them, as on a desktop, without asking the system's bus.
 constexpr std::string_view kPipeWireConfig = R"(context.properties = {
     link.max-buffers = 16
     core.daemon = true
@@ -22,6 +23,7 @@ context.spa-libs = {
     support.* = support/libspa-support
 }
 context.modules = [
+    { name = libpipewire-module-rt args = { rtportal.enabled = false rtkit.enabled = false } flags = [ nofail ] }
     { name = libpipewire-module-protocol-native }
     { name = libpipewire-module-profiler }
     { name = libpipewire-module-metadata }
@@ -45,12 +47,13 @@ context.objects = [
 )";
 
 /// Without the sink that Debian's configuration loads while there is no other, which the PulseAudio rig doesn't have
-/// either; the socket follows.
+/// either; real time as above; the socket follows.
 constexpr std::string_view kPulseConfig = R"(context.spa-libs = {
     audio.convert.* = audioconvert/libspa-audioconvert
     support.* = support/libspa-support
 }
 context.modules = [
+    { name = libpipewire-module-rt args = { rtportal.enabled = false rtkit.enabled = false } flags = [ nofail ] }
     { name = libpipewire-module-protocol-native }
     { name = libpipewire-module-client-node }
     { name = libpipewire-module-adapter }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <utility>
@@ -111,6 +112,14 @@ double PeakToneLevel(const Sound& sound, double hertz) {
 
 double ToneSeconds(const Sound& sound, double hertz, double level) {
     return kHopSeconds * std::ranges::count_if(ToneLevels(sound, hertz), [=](double found) { return found >= level; });
+}
+
+double ToneGapSeconds(const Sound& sound, double hertz, double level) {
+    const std::vector<double> levels = ToneLevels(sound, hertz);
+    const auto loud = [=](double found) { return found >= level; };
+    const auto first = std::ranges::find_if(levels, loud);
+    const auto last = std::ranges::find_if(levels.rbegin(), levels.rend(), loud).base();
+    return first < last ? kHopSeconds * std::count_if(first, last, std::not_fn(loud)) : 0;
 }
 
 double Frequency(const Sound& sound) {

@@ -41,6 +41,8 @@ double ToneLevel(const Sound& sound, double hertz);
 double PeakToneLevel(const Sound& sound, double hertz);
 /// For how long that tone is at least `level` loud.
 double ToneSeconds(const Sound& sound, double hertz, double level = 0.1);
+/// For how long that tone is quieter than `level` between the first and the last moment that it is that loud.
+double ToneGapSeconds(const Sound& sound, double hertz, double level = 0.1);
 /// Where that tone of the first channel stands in each window of 0.1 s, one every `step` seconds: how late it is, in
 /// seconds, against a tone that began at the sound's start. Followed from window to window, so that it goes beyond a
 /// period as long as it moves by less than half of one between two windows.

@@ -6,6 +6,7 @@
 #include <portaudio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/os/file_descriptor.h"
@@ -91,13 +92,18 @@ PortAudioStream::PortAudioStream(const Endpoint& endpoint, const StreamFormat& f
                                         .suggestedLatency = std::chrono::duration<double>(depth - period).count(),
                                         .hostApiSpecificStreamInfo = &alsa};
     const auto framesPerPeriod = static_cast<unsigned long>(format.sampleRate * period.count() / 1000);
+    const auto periods = static_cast<int>(std::max<std::chrono::milliseconds::rep>(depth / period, 2));
 
     PaStream* opened = nullptr;
     {
         const std::lock_guard lock(libraryMutex);
-        if (!EnsureInitialised() || Pa_OpenStream(&opened, playback_ ? nullptr : &parameters,
-                                                  playback_ ? &parameters : nullptr, format.sampleRate, framesPerPeriod,
-                                                  playback_ ? paClipOff : paNoFlag, nullptr, nullptr) != paNoError) {
+        if (!EnsureInitialised()) {
+            return;
+        }
+        PaAlsa_SetNumPeriods(periods); // The library's, for the streams that open after.
+        if (Pa_OpenStream(&opened, playback_ ? nullptr : &parameters, playback_ ? &parameters : nullptr,
+                          format.sampleRate, framesPerPeriod, playback_ ? paClipOff : paNoFlag, nullptr,
+                          nullptr) != paNoError) {
             return;
         }
     }

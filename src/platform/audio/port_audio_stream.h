@@ -13,7 +13,7 @@ namespace mivo::audio {
 /// ended only by waiting for sound that may never come or by cancelling it, possibly inside the plug-in's lock.
 class PortAudioStream {
 public:
-    /// `period` is how much sound crosses to or from the server at a time, `depth` how much a playback stream holds.
+    /// `period` is how much sound crosses to or from the server at a time, `depth` how much the stream holds.
     PortAudioStream(const Endpoint& endpoint, const StreamFormat& format, std::chrono::milliseconds period,
                     std::chrono::milliseconds depth);
 

@@ -20,7 +20,11 @@ using Index = ServerConnection::Index;
 
 /// How often a stream's thread moves sound.
 constexpr auto kPeriod = 50ms;
-/// How much sound a playback stream holds ahead.
+/// How much sound crosses from the server to a capture stream at a time. PipeWire runs the whole graph at the shortest
+/// piece that any client asks for, and drops a piece of each source's sound whenever that changes; no client of its
+/// Pulse server is given pieces shorter than 256 frames at 48 kHz, so at this size a level meter changes nothing.
+constexpr auto kCapturePiece = 5ms;
+/// How much sound a playback stream holds ahead, and a capture stream can keep between two reads.
 constexpr auto kDepth = 4 * kPeriod;
 /// How long a running stream waits for an answer of the server before it looks whether it should stop.
 constexpr auto kBriefPatience = 500ms;
@@ -34,6 +38,11 @@ constexpr auto kWatchedStart = 1200ms;
 constexpr auto kWatchedShortest = 1000us;
 constexpr auto kWatchedStep = 100us;
 constexpr int kWatchedSteps = 20;
+/// A capture stream runs from its open on, and its sound counts from a moment later. PipeWire changes the pace of its
+/// graph a moment after a stream with short pieces joins it, and a remap source then repeats or skips part of a piece:
+/// the sound of so long after the first is left out, which the wait for a source that sends nothing ends.
+constexpr auto kSettling = 20ms;
+constexpr auto kLongestSettling = 100ms;
 /// Sound that waits from read to read keeps the moment at which a read first showed it, carried on by its length at
 /// the nominal rate. A device's own clock keeps a rate of its own, so a moment is carried for so long at most.
 constexpr auto kLongestCarry = 1s;
@@ -102,6 +111,8 @@ public:
     /// How long to wait before the next step.
     virtual std::chrono::microseconds Period() { return kPeriod; }
     virtual void OnEnd() {}
+    /// How much sound crosses to or from the server at a time.
+    virtual std::chrono::milliseconds Piece() const { return kPeriod; }
 
     void ReportLoss() const {
         if (handlers_.onLost) {
@@ -111,7 +122,7 @@ public:
 
 protected:
     bool OpenDevice() {
-        device_.emplace(endpoint_, format_, kPeriod, kDepth);
+        device_.emplace(endpoint_, format_, Piece(), kDepth);
         return static_cast<bool>(*device_);
     }
 
@@ -154,9 +165,19 @@ public:
                 client_ = capture.client;
             }
         }
-        if (client_ == ServerConnection::kNoIndex) {
+        // Started at once, so that the graph has settled on its pace before the take's sound begins.
+        if (client_ == ServerConnection::kNoIndex || !device_->Start() || !Settle()) {
             return false;
         }
+        for (const auto& capture : server_.ListOwnCaptures().value_or(std::vector<ServerConnection::OwnCapture>{})) {
+            if (capture.client == client_) {
+                capture_ = capture.index;
+            }
+        }
+        if (capture_ == ServerConnection::kNoIndex) {
+            return false;
+        }
+        server_.WatchOnlyCapture(capture_);
         // Live from now on, so that the stream's sound is waited for, however late, and not made up with silence. The
         // first sound tells when it really began, which is later where the stream waits for others to open.
         SetLive(StreamClock::now(), /*guess=*/true);
@@ -167,17 +188,12 @@ public:
         if (!StartingGate::Instance().WaitUntilOpen(stopping)) {
             return Outcome::Finished;
         }
-        if (!device_->Start()) {
+        // What came while it waited is older than the take.
+        if (!Discard()) {
             return Outcome::Lost;
         }
         started_ = StreamClock::now();
-        for (const auto& capture : server_.ListOwnCaptures().value_or(std::vector<ServerConnection::OwnCapture>{})) {
-            if (capture.client == client_) {
-                capture_ = capture.index;
-            }
-        }
-        server_.WatchOnlyCapture(capture_);
-        return capture_ != ServerConnection::kNoIndex ? Outcome::Running : Outcome::Lost;
+        return Outcome::Running;
     }
 
     Outcome Step(bool paused) override {
@@ -204,6 +220,8 @@ public:
     }
 
     void OnEnd() override { SetLive(std::nullopt); }
+
+    std::chrono::milliseconds Piece() const override { return kCapturePiece; }
 
     /// Varies between 39 and 60 ms, half a millisecond short of the period on average, so that the reads move through
     /// every phase against the server's deliveries within seconds: the earliest arrivals, by which the device's clock
@@ -243,6 +261,41 @@ private:
         return true;
     }
 
+    /// Reads what is ready, and drops it. False when the stream has failed.
+    bool Discard(bool* some = nullptr) {
+        std::vector<std::byte> dropped;
+        for (long frames = 0; (frames = device_->Available()) != 0;) {
+            dropped.resize(BytesOf(frames));
+            if (frames < 0 || !device_->Read(dropped.data(), frames)) {
+                return false;
+            }
+            if (some) {
+                *some = true;
+            }
+        }
+        return true;
+    }
+
+    /// On the device service's worker, before the stream's thread runs.
+    bool Settle() {
+        const StreamClock::time_point begin = StreamClock::now();
+        std::optional<StreamClock::time_point> first;
+        for (;;) {
+            const StreamClock::time_point now = StreamClock::now();
+            if (first ? now - *first >= kSettling : now - begin >= kLongestSettling) {
+                return true;
+            }
+            bool some = false;
+            if (!Discard(&some)) {
+                return false;
+            }
+            if (some && !first) {
+                first = now;
+            }
+            std::this_thread::sleep_for(kWatchedShortest);
+        }
+    }
+
     bool ReadWhatIsReady() {
         // The plug-in shows no more than its buffer's size at a time, however much the server has kept for us.
         long frames = 0;
@@ -267,7 +320,9 @@ private:
     Outcome Deliver() {
         const std::size_t bufferSize = BytesOf(format_.framesPerBuffer);
         const StreamClock::time_point begin = heldBegin_.value_or(StreamClock::now());
-        if ((emptySteps_ == 0 && !live_) || (liveGuessed_ && !held_.empty())) {
+        // A guess is corrected by the first buffer that goes: until then a later read may still find that the sound
+        // held began earlier.
+        if ((emptySteps_ == 0 && !live_) || (liveGuessed_ && held_.size() >= bufferSize)) {
             SetLive(begin);
         }
         std::size_t done = 0;
@@ -279,16 +334,16 @@ private:
         }
         held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
         heldBegin_ = held_.empty() ? std::nullopt : std::optional(begin + DurationOf(done));
-        // A source that is suspended sends news of it, and then nothing.
-        if (emptySteps_ > 0 && live_ && std::exchange(sourceNews_, false) && IsSourceSuspended()) {
-            SetLive(std::nullopt);
+        // A source that is suspended sends news of it, and then nothing. A question that a busy server leaves
+        // unanswered is asked again at the next step.
+        if (emptySteps_ > 0 && live_ && std::exchange(sourceNews_, false)) {
+            const auto state = server_.QuerySource(endpoint_.streamName, kBriefPatience);
+            sourceNews_ = !state;
+            if (state && state->suspended) {
+                SetLive(std::nullopt);
+            }
         }
         return Outcome::Running;
-    }
-
-    bool IsSourceSuspended() {
-        const auto state = server_.QuerySource(endpoint_.streamName, kBriefPatience);
-        return state && state->suspended;
     }
 
     /// A guess is told again once the first sound shows the true moment.

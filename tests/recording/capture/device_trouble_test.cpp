@@ -256,8 +256,8 @@ with open(sys.argv[2], 'wb', buffering=0) as pipe:
     std::this_thread::sleep_for(kStall);
     writer.Signal(SIGCONT);
     RecordMore();
-    const Sound take = Finish();
-    const double silence = take.Seconds() - test::ToneSeconds(take, kVoiceTone);
+    // Only the stall counts: however long the source takes to deliver its first sound, that is before the tone.
+    const double silence = test::ToneGapSeconds(Finish(), kVoiceTone);
     EXPECT_NEAR(silence, std::chrono::duration<double>(kStall).count(), 0.3);
 }
 

@@ -137,36 +137,51 @@ TEST(Device, WithoutAServerCaptureRunsAndPlaybackFails) {
     EXPECT_EQ(CqAudioDevSrv::Instance().StartDevice(nullptr), -1);
 }
 
-/// The server hands a source's sound over in blocks, to the streams that are there. So without the gate the device that
-/// opened first has blocks that the other never gets.
-TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginWithTheSameSound) {
+/// The server hands a source's sound over in pieces, to the streams that are there. So without the gate the device that
+/// opened first has sound that the other never gets. With it both begin after the last has opened, within a piece or
+/// two of each other, and the time of each one's first buffer says by how much.
+TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginTogether) {
     SoundServer server;
     test::Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
                  "source_name=twin"});
     server.SetDefaultMicrophone("twin");
     server.Play(SoundServer::kSpeakers, test::Ramp());
-    // Each device's first count.
-    std::atomic<int> firsts[2] = {0, 0};
-    const auto noteFirst = [&](std::atomic<int>& first) {
-        return [&first](void* buffer, auto...) {
+    struct First {
+        std::atomic<int> count = 0;
+        std::atomic<audio::StreamClock::rep> captured = 0;
+    };
+    First firsts[2];
+    const auto noteFirst = [&](First& first, const CqAudioDev& device) {
+        return [&first, &device](void* buffer, auto...) {
             int none = 0;
-            first.compare_exchange_strong(none, *static_cast<const std::int16_t*>(buffer));
+            if (first.count.compare_exchange_strong(none, *static_cast<const std::int16_t*>(buffer))) {
+                first.captured = device.GetBufferTime().time_since_epoch().count();
+            }
             return kStreamContinue;
         };
     };
     CqAudioDev monitor;
     CqAudioDev twin;
-    Want(monitor, {.name = kDefaultLoopbackKey, .callback = noteFirst(firsts[0])});
-    Want(twin, {.kind = DEV_KIND_INPUT, .name = kDefaultCaptureKey, .callback = noteFirst(firsts[1])});
+    Want(monitor, {.name = kDefaultLoopbackKey, .callback = noteFirst(firsts[0], monitor)});
+    Want(twin, {.kind = DEV_KIND_INPUT, .name = kDefaultCaptureKey, .callback = noteFirst(firsts[1], twin)});
     {
         const audio::StartTogether together;
         ASSERT_EQ(monitor.Start(), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120)); // Some of the server's blocks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(120)); // Some of the server's pieces.
         ASSERT_EQ(twin.Start(), 0);
         ASSERT_EQ(twin.GetOpenedDevInfo().id, L"twin");
     }
-    ASSERT_TRUE(WaitUntil([&] { return firsts[0] != 0 && firsts[1] != 0; }));
-    EXPECT_NEAR(firsts[0], firsts[1], 48) << "counts of the ramp, at 48 a millisecond";
+    ASSERT_TRUE(WaitUntil([&] { return firsts[0].captured != 0 && firsts[1].captured != 0; }));
+
+    // In milliseconds, by how much later the twin's first sound comes in the ramp, and by the clock.
+    const int counts =
+        (firsts[1].count - firsts[0].count + 3 * test::kRampTop / 2) % test::kRampTop - test::kRampTop / 2;
+    const double inSound = counts / 48.0;
+    const double inTime =
+        std::chrono::duration<double, std::milli>(audio::StreamClock::duration(firsts[1].captured - firsts[0].captured))
+            .count();
+    EXPECT_LT(std::abs(inSound), 15);
+    EXPECT_NEAR(inSound, inTime, 2);
 }
 
 /// A source whose clock is a writer that paces itself 200 ppm slow, in pieces that are no whole number of buffers, so

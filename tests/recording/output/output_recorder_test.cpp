@@ -379,9 +379,10 @@ std::ptrdiff_t FindCount(const Sound& channel, std::optional<int> count = std::n
            channel.samples.begin();
 }
 
-/// The microphone hears the speakers, with the channels swapped, so that the file holds each source's copy of the same
-/// sound in a channel of its own. The server hands both copies over at the same moment.
-TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
+/// The microphone hears the speakers, with the channels swapped, so that a file holds each source's copy of the same
+/// sound in a channel of its own: a count, again and again, in the left channel of the speakers. The server hands both
+/// copies over at the same moment.
+std::string PlayCountToTwins(SoundServer& server) {
     Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
            "source_name=twin", "channels=2", "master_channel_map=front-right,front-left",
            "channel_map=front-left,front-right"});
@@ -392,6 +393,34 @@ TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
         left.samples.insert(left.samples.end(), {sample, 0});
     }
     server.Play(SoundServer::kSpeakers, left);
+    return "twin";
+}
+
+/// Whatever the server's pace, and however often other clients change it, neither source loses sound.
+TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySound) {
+    constexpr int kSeconds = 20;
+    const std::string mic = PlayCountToTwins(server);
+    Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
+    ASSERT_TRUE(take.Start());
+    const auto start = std::chrono::steady_clock::now();
+    LevelMeters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
+    for (int second = 1; second <= kSeconds; ++second) {
+        ASSERT_TRUE(take.RecordUntil(second * 1000));
+        meters.Step(second);
+    }
+    take.recorder.Stop();
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+
+    const Sound sound = Decode(take.File());
+    EXPECT_NEAR(sound.Seconds(), taken.count(), 0.3);
+    for (const int channel : {0, 1}) {
+        const RampReport count = CheckRamp(sound.Channel(channel));
+        EXPECT_TRUE(count.IsWhole()) << count << " in channel " << channel;
+    }
+}
+
+TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
+    PlayCountToTwins(server);
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     ASSERT_TRUE(take.Start());
     ASSERT_TRUE(take.RecordUntil(1500));

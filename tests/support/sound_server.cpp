@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -88,6 +89,26 @@ int CountLines(const std::string& text) {
     return static_cast<int>(std::ranges::count(text, '\n'));
 }
 
+/// The second column of the line of `pactl list short KIND` whose first is `key`; empty when there is none.
+std::string ShortListValue(const char* kind, const std::string& key) {
+    std::istringstream lines(Pactl({"list", "short", kind}));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream columns(line);
+        std::string first;
+        std::string second;
+        if (columns >> first >> second && first == key) {
+            return second;
+        }
+    }
+    return {};
+}
+
+/// The name of the sink that plays a stream of the server's; empty when the stream has ended.
+std::string SinkOfStream(const std::string& stream) {
+    const std::string sink = ShortListValue("sink-inputs", stream);
+    return sink.empty() ? sink : ShortListValue("sinks", sink);
+}
+
 } // namespace
 
 Listener::Listener(const std::string& source, int rate, int channels)
@@ -170,11 +191,33 @@ void SoundServer::Unplug(const std::string& id) {
 }
 
 void SoundServer::SetDefaultSpeakers(const std::string& id) {
+    const std::string before = Pactl({"get-default-sink"}); // With its line feed.
     SetDefault("set-default-sink", "get-default-sink", id);
-    // The server takes streams along to the new default; the test's sounds go back to where it plays them.
+    // The server takes the streams of the old default along to the new one: PulseAudio at once, PipeWire's session
+    // manager a moment after the new default shows, and a move back that comes before that is lost. So the test's
+    // sounds go back to where it plays them once they have been taken, and are there when this returns. Until then the
+    // new default plays them too.
     for (const auto& [device, plugged] : devices_) {
-        if (plugged.player) {
+        if (!plugged.player) {
+            continue;
+        }
+        const auto isOn = [&](const std::string& sink) {
+            const std::string now = SinkOfStream(plugged.stream);
+            return now.empty() || now == sink;
+        };
+        if (before == plugged.sink + '\n' && before != id + '\n' && !WaitUntil([&] { return isOn(id); })) {
+            throw std::runtime_error("The server did not take the test's sound along to " + id);
+        }
+        // Even then PipeWire may lose a move, so it is made again until it shows.
+        const auto movedBack = [&] {
+            if (isOn(plugged.sink)) {
+                return true;
+            }
             Process({"pactl", "move-sink-input", plugged.stream, plugged.sink}).Wait();
+            return false;
+        };
+        if (!WaitUntil(movedBack)) {
+            throw std::runtime_error("The test's sound did not come back to " + plugged.sink);
         }
     }
 }

@@ -128,7 +128,9 @@ TEST_F(DeviceTrouble, BothSourcesFollowNewDefaultsOfOtherFormats) {
     server_.Play("hdmi", Tone(kSecondTone, 1, 0.25, 44100));
     EXPECT_TRUE(ComesToHear(kSecondTone));
     EXPECT_TRUE(ComesToHear(kVoiceTone));
-    RecordMore(0ms);
+    // The new default played the first tone too, until the rig brought it back, so the new device's first sound may
+    // hold it: the end is judged well after that.
+    RecordMore();
     EXPECT_LT(ToneLevel(Finish().Last(0.3), kFirstTone), kAbsent);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "foundation/text/encoding.h"
@@ -105,7 +106,9 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
         }
     });
     ASSERT_GT(sound.Seconds(), kSeconds - 1);
-    EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
+    const double wander = ToneWander(sound, kSpeakerHertz, kMicHertz, 1);
+    RecordProperty("wander_ms", std::to_string(wander * 1000));
+    EXPECT_LT(wander, 0.001);
 }
 
 struct Output {
@@ -147,6 +150,7 @@ TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMeters
         const double moved = mic[at] - mic[2] - speakers[at] + speakers[2] + output.micDrift * seconds;
         worst = std::max(worst, std::abs(moved));
     }
+    RecordProperty("worst_ms", std::to_string(worst * 1000));
     EXPECT_LT(worst, within);
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -139,24 +140,31 @@ TEST(Device, WithoutAServerCaptureRunsAndPlaybackFails) {
 
 /// The server hands a source's sound over in pieces, to the streams that are there. So without the gate the device that
 /// opened first has sound that the other never gets. With it both begin after the last has opened, within a piece or
-/// two of each other, and the time of each one's first buffer says by how much.
+/// two of each other, and the capture times of each one's first half second say by how much, as the recorder lines the
+/// sources up by them: the earliest that any of those buffers shows its first frame was captured.
 TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginTogether) {
+    constexpr long kRate = 48000;
     SoundServer server;
     test::Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
                  "source_name=twin"});
     server.SetDefaultMicrophone("twin");
     server.Play(SoundServer::kSpeakers, test::Ramp());
     struct First {
-        std::atomic<int> count = 0;
-        std::atomic<audio::StreamClock::rep> captured = 0;
+        std::mutex mutex;
+        std::optional<int> count;
+        long frames = 0;
+        std::optional<audio::StreamClock::time_point> captured;
     };
     First firsts[2];
     const auto noteFirst = [&](First& first, const CqAudioDev& device) {
-        return [&first, &device](void* buffer, auto...) {
-            int none = 0;
-            if (first.count.compare_exchange_strong(none, *static_cast<const std::int16_t*>(buffer))) {
-                first.captured = device.GetBufferTime().time_since_epoch().count();
+        return [&first, &device](void* buffer, unsigned long frames, auto...) {
+            const std::lock_guard lock(first.mutex);
+            first.count = first.count.value_or(*static_cast<const std::int16_t*>(buffer));
+            if (first.frames < kRate / 2) {
+                const auto captured = device.GetBufferTime() - std::chrono::microseconds(first.frames * 1000 / 48);
+                first.captured = std::min(first.captured.value_or(captured), captured);
             }
+            first.frames += static_cast<long>(frames);
             return kStreamContinue;
         };
     };
@@ -171,15 +179,19 @@ TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginTogether) {
         ASSERT_EQ(twin.Start(), 0);
         ASSERT_EQ(twin.GetOpenedDevInfo().id, L"twin");
     }
-    ASSERT_TRUE(WaitUntil([&] { return firsts[0].captured != 0 && firsts[1].captured != 0; }));
+    const auto heard = [](First& first) {
+        const std::lock_guard lock(first.mutex);
+        return first.frames >= kRate / 2;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return heard(firsts[0]) && heard(firsts[1]); }));
+    monitor.Close();
+    twin.Close();
 
     // In milliseconds, by how much later the twin's first sound comes in the ramp, and by the clock.
     const int counts =
-        (firsts[1].count - firsts[0].count + 3 * test::kRampTop / 2) % test::kRampTop - test::kRampTop / 2;
+        (*firsts[1].count - *firsts[0].count + 3 * test::kRampTop / 2) % test::kRampTop - test::kRampTop / 2;
     const double inSound = counts / 48.0;
-    const double inTime =
-        std::chrono::duration<double, std::milli>(audio::StreamClock::duration(firsts[1].captured - firsts[0].captured))
-            .count();
+    const double inTime = std::chrono::duration<double, std::milli>(*firsts[1].captured - *firsts[0].captured).count();
     EXPECT_LT(std::abs(inSound), 15);
     EXPECT_NEAR(inSound, inTime, 2);
 }

@@ -261,19 +261,17 @@ private:
         return true;
     }
 
-    /// Reads what is ready, and drops it. False when the stream has failed.
-    bool Discard(bool* some = nullptr) {
+    /// Reads what is ready, and drops it: how many frames, or nothing when the stream has failed.
+    std::optional<long> Discard() {
         std::vector<std::byte> dropped;
-        for (long frames = 0; (frames = device_->Available()) != 0;) {
+        long total = 0;
+        for (long frames = 0; (frames = device_->Available()) != 0; total += frames) {
             dropped.resize(BytesOf(frames));
             if (frames < 0 || !device_->Read(dropped.data(), frames)) {
-                return false;
-            }
-            if (some) {
-                *some = true;
+                return std::nullopt;
             }
         }
-        return true;
+        return total;
     }
 
     /// On the device service's worker, before the stream's thread runs.
@@ -285,11 +283,11 @@ private:
             if (first ? now - *first >= kSettling : now - begin >= kLongestSettling) {
                 return true;
             }
-            bool some = false;
-            if (!Discard(&some)) {
+            const std::optional<long> dropped = Discard();
+            if (!dropped) {
                 return false;
             }
-            if (some && !first) {
+            if (*dropped > 0 && !first) {
                 first = now;
             }
             std::this_thread::sleep_for(kWatchedShortest);

@@ -161,7 +161,8 @@ TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginTogether) {
             const std::lock_guard lock(first.mutex);
             first.count = first.count.value_or(*static_cast<const std::int16_t*>(buffer));
             if (first.frames < kRate / 2) {
-                const auto captured = device.GetBufferTime() - std::chrono::microseconds(first.frames * 1000 / 48);
+                const auto captured =
+                    device.GetBufferTime() - std::chrono::microseconds(first.frames * 1'000'000 / kRate);
                 first.captured = std::min(first.captured.value_or(captured), captured);
             }
             first.frames += static_cast<long>(frames);
@@ -190,7 +191,7 @@ TEST(Device, CapturesOpenedWhileAStartTogetherLivesBeginTogether) {
     // In milliseconds, by how much later the twin's first sound comes in the ramp, and by the clock.
     const int counts =
         (*firsts[1].count - *firsts[0].count + 3 * test::kRampTop / 2) % test::kRampTop - test::kRampTop / 2;
-    const double inSound = counts / 48.0;
+    const double inSound = counts * 1000.0 / kRate;
     const double inTime = std::chrono::duration<double, std::milli>(*firsts[1].captured - *firsts[0].captured).count();
     EXPECT_LT(std::abs(inSound), 15);
     EXPECT_NEAR(inSound, inTime, 2);

@@ -1,5 +1,7 @@
 #include "recording/output/output_recorder.h"
 
+#include <algorithm>
+
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
 #include "platform/audio/stream.h"
@@ -17,6 +19,7 @@ COutputRecorder::~COutputRecorder() {
 bool COutputRecorder::Start() {
     Stop();
     link_.state.SetState(0);
+    pauses_.Clear();
     CompleteParameters();
     CreateDirectoryPath(parameters_.outputFolder); // A failure shows when the file can't be created.
 
@@ -49,10 +52,12 @@ void COutputRecorder::Stop() {
 }
 
 void COutputRecorder::Pause() {
+    pauses_.Pause(std::chrono::steady_clock::now());
     link_.state.AddState(RECORDER_PAUSED);
 }
 
 void COutputRecorder::Resume() {
+    pauses_.Resume(std::chrono::steady_clock::now());
     link_.state.RemoveState(RECORDER_PAUSED);
 }
 
@@ -70,11 +75,37 @@ bool COutputRecorder::IsSourceChannelsSupported(int source) const {
 
 int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
     // Sound still comes after a stop, as the output thread waits for what was captured before it.
-    if (!IsState(RECORDER_PAUSED)) {
-        auto command = std::make_shared<CCmdProcessCapture>(*frame);
-        command->arrival = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    const auto begins = frame->captured.value_or(frame->standsFor.value_or(now));
+    const auto [silence, parts] = pauses_.Keep(frame->source, begins, frame->frames, frame->sampleRate);
+    const auto queue = [&](std::unique_ptr<CqAudioFrame> part) {
+        auto command = std::make_shared<CCmdProcessCapture>();
+        command->source = part->source;
+        command->reserved = part->reserved;
+        command->frame = std::move(part);
+        command->arrival = now;
         link_.commands.Push(std::move(command));
         link_.wakeUp.Release();
+    };
+    const std::chrono::nanoseconds perFrame = std::chrono::seconds(1) / std::max(frame->sampleRate, 1);
+    if (silence > 0) {
+        auto filler = std::make_unique<CqAudioFrame>(silence, frame->channels, frame->sampleRate, frame->source);
+        filler->standsFor = begins - silence * perFrame;
+        queue(std::move(filler));
+    }
+    for (const auto& [first, last] : parts) {
+        auto part = frame->Clone();
+        if (last - first != frame->frames) {
+            const auto channels = static_cast<std::ptrdiff_t>(frame->channels);
+            part->samples.assign(frame->samples.begin() + first * channels, frame->samples.begin() + last * channels);
+            part->frames = last - first;
+            for (auto* time : {&part->captured, &part->standsFor}) {
+                if (*time) {
+                    **time += first * perFrame;
+                }
+            }
+        }
+        queue(std::move(part));
     }
     return 0;
 }

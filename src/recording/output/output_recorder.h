@@ -10,6 +10,7 @@
 #include "foundation/data/logger.h"
 #include "recording/capture/audio_recoder.h"
 #include "recording/output/arg_output.h"
+#include "recording/output/pause_spans.h"
 #include "recording/output/recorder_link.h"
 
 namespace mivo {
@@ -31,7 +32,7 @@ public:
     bool Start();
     /// Returns when all that was captured is in the file, the file is closed and the receiver has been told.
     void Stop();
-    /// The devices go on capturing during a pause, and their sound is dropped.
+    /// The devices go on capturing during a pause, and the sound that they capture until the resume is dropped.
     void Pause();
     void Resume();
     /// True when all the given RecorderState bits are set.
@@ -56,6 +57,7 @@ private:
 
     CArgOutput parameters_;
     RecorderLink link_;
+    PauseSpans pauses_;
     mutable std::mutex sourcesMutex_;
     std::map<int, std::unique_ptr<CqAudioRecoder>> sources_;
     std::thread outputThread_;

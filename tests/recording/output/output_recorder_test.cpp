@@ -396,26 +396,81 @@ std::string PlayCountToTwins(SoundServer& server) {
     return "twin";
 }
 
-/// Whatever the server's pace, and however often other clients change it, neither source loses sound.
-TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySound) {
+/// How many frames later the second channel holds the count that the first holds at each of `points`, where the
+/// first channel's count runs on. None where the second channel doesn't hold it within half a period of the ramp.
+std::vector<std::optional<std::ptrdiff_t>> TwinLags(const Sound& sound, std::span<const std::ptrdiff_t> points) {
+    const Sound first = sound.Channel(0);
+    const Sound second = sound.Channel(1);
+    std::vector<std::optional<std::ptrdiff_t>> lags;
+    for (const std::ptrdiff_t at : points) {
+        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(at - kRampTop / 2, 0);
+        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(at + kRampTop / 2, std::ssize(second.samples));
+        const auto found = std::find(second.samples.begin() + from, second.samples.begin() + to, first.samples[at]);
+        lags.push_back(found == second.samples.begin() + to
+                           ? std::nullopt
+                           : std::optional(found - second.samples.begin() - at));
+    }
+    return lags;
+}
+
+/// Whatever the server's pace, and however often other clients change it, neither source loses sound, and the two
+/// copies of one sound stay together through a pause and from file to file.
+TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApart) {
     constexpr int kSeconds = 20;
+    constexpr int kPauseAt = 9;
     const std::string mic = PlayCountToTwins(server);
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
+    take.parameters.splitOn = true;
+    take.parameters.splitIntervalMs = 6000;
     ASSERT_TRUE(take.Start());
     const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> paused{};
     LevelMeters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
     for (int second = 1; second <= kSeconds; ++second) {
         ASSERT_TRUE(take.RecordUntil(second * 1000));
         meters.Step(second);
+        if (second == kPauseAt) {
+            const auto pause = std::chrono::steady_clock::now();
+            take.recorder.Pause();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            take.recorder.Resume();
+            paused = std::chrono::steady_clock::now() - pause;
+        }
     }
     take.recorder.Stop();
-    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start - paused;
 
-    const Sound sound = Decode(take.File());
+    auto files = take.notifications.All();
+    files.pop_back();
+    ASSERT_GE(files.size(), 3U);
+    Sound sound;
+    for (const auto& file : files) {
+        sound.Append(Decode(ToPath(file.path)));
+    }
     EXPECT_NEAR(sound.Seconds(), taken.count(), 0.3);
     for (const int channel : {0, 1}) {
         const RampReport count = CheckRamp(sound.Channel(channel));
-        EXPECT_TRUE(count.IsWhole()) << count << " in channel " << channel;
+        EXPECT_EQ(count.breaks, 1U) << count << " in channel " << channel << ", the pause its one break";
+        EXPECT_EQ(count.silentFrames, 0U) << count << " in channel " << channel;
+    }
+    // Each tenth of a second where the first copy has begun and runs on for a while, but not around the pause.
+    const Sound first = sound.Channel(0);
+    const std::ptrdiff_t begin = FindCount(first);
+    std::vector<std::ptrdiff_t> points;
+    for (std::ptrdiff_t at = begin; at + kRampTop < std::ssize(first.samples); at += first.rate / 10) {
+        const auto runs = [&](std::ptrdiff_t from, std::ptrdiff_t frames) {
+            return first.samples[from + frames] == (first.samples[from] + frames - 1) % kRampTop + 1;
+        };
+        if (runs(std::max(at - 2 * first.rate / 1000, begin), 4 * first.rate / 1000)) {
+            points.push_back(at);
+        }
+    }
+    ASSERT_GT(points.size(), 150U);
+    const auto lags = TwinLags(sound, points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(lags[i].has_value()) << "at " << points[i];
+        EXPECT_LE(std::abs(*lags[i]), 2 * 48000 / 1000)
+            << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s";
     }
 }
 

@@ -1,0 +1,100 @@
+#include "recording/output/pause_spans.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mivo {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+/// Capture times of a source's blocks stray from the ones before by up to a few milliseconds. Where the first sound
+/// that a pause reaches was captured this long after the pause began, or longer, there was a gap before it: the source
+/// lost sound, or began during the pause.
+constexpr std::chrono::milliseconds kGap{20};
+/// A source's sound that was captured this long after the resume shows that it lost sound during the pause.
+constexpr std::chrono::milliseconds kLost{150};
+
+} // namespace
+
+void PauseSpans::Clear() {
+    const std::lock_guard lock(mutex_);
+    spans_.clear();
+    cuts_.clear();
+}
+
+void PauseSpans::Pause(Clock::time_point at) {
+    const std::lock_guard lock(mutex_);
+    if (spans_.empty() || spans_.back().to) {
+        spans_.push_back({at, std::nullopt});
+    }
+}
+
+void PauseSpans::Resume(Clock::time_point at) {
+    const std::lock_guard lock(mutex_);
+    if (!spans_.empty() && !spans_.back().to) {
+        spans_.back().to = std::max(at, spans_.back().from);
+    }
+}
+
+PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point begin, int frames, int rate) {
+    if (frames < 1 || rate < 1) {
+        return {.parts = {{0, std::max(frames, 0)}}};
+    }
+    const auto timeOf = [&](int frame) {
+        return begin + std::chrono::duration_cast<Clock::duration>(Seconds(frame) / rate);
+    };
+    // The first frame captured at or after a moment.
+    const auto frameAt = [&](Clock::time_point moment) {
+        return static_cast<int>(std::clamp(std::ceil(Seconds(moment - begin).count() * rate), 0.0, double(frames)));
+    };
+    Kept kept;
+    const auto keep = [&](int from, int to) {
+        if (to > from) {
+            kept.parts.emplace_back(from, to);
+        }
+    };
+    const std::lock_guard lock(mutex_);
+    Cut& cut = cuts_[source];
+    int frame = 0;
+    while (frame < frames && cut.span < spans_.size()) {
+        const Span& span = spans_[cut.span];
+        if (!cut.since) {
+            const int first = frameAt(span.from);
+            keep(frame, first);
+            frame = first;
+            if (frame == frames) {
+                break;
+            }
+            // What was captured after a gap is cut only as far as the pause reaches beyond it.
+            cut.since = timeOf(frame) > span.from + kGap ? timeOf(frame) : span.from;
+            cut.droppedSeconds = 0;
+        }
+        if (!span.to) {
+            cut.droppedSeconds += static_cast<double>(frames - frame) / rate;
+            frame = frames;
+            break;
+        }
+        const double length = std::max(Seconds(*span.to - *cut.since).count(), 0.0);
+        long owed = std::lround((length - cut.droppedSeconds) * rate);
+        if (owed < 0) {
+            // Only the first block after the resume finds that it lost too much, at its start.
+            kept.silence = static_cast<int>(std::min<long>(-owed, rate));
+            owed = 0;
+        }
+        const int lost = frameAt(*span.to + kLost);
+        const int last =
+            std::min({frames, frame + static_cast<int>(std::min<long>(owed, frames)), std::max(lost, frame)});
+        cut.droppedSeconds += static_cast<double>(last - frame) / rate;
+        const bool through = last - frame >= owed || lost < frames;
+        frame = last;
+        if (through) {
+            ++cut.span;
+            cut.since.reset();
+        }
+    }
+    keep(frame, frames);
+    return kept;
+}
+
+} // namespace mivo

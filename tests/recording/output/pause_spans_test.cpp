@@ -1,0 +1,102 @@
+#include "recording/output/pause_spans.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace mivo {
+namespace {
+
+using testing::ElementsAre;
+using Part = PauseSpans::Part;
+
+PauseSpans::Clock::time_point At(int milliseconds) {
+    return PauseSpans::Clock::time_point(std::chrono::milliseconds(milliseconds));
+}
+
+/// Feeds a source blocks of 100 frames at 1 kHz, captured at the given moments, and gives the parts of its sound that
+/// stay, counted from its first frame; silence that it is given is a part from -1 of that length. `Before` runs before
+/// the block of that index.
+std::vector<Part> Feed(PauseSpans& pauses, int source, const std::vector<int>& blocksMs, std::size_t beforeIndex = 0,
+                       const std::function<void()>& before = {}) {
+    std::vector<Part> kept;
+    int offset = 0;
+    for (std::size_t index = 0; index < blocksMs.size(); ++index) {
+        if (before && index == beforeIndex) {
+            before();
+        }
+        const auto [silence, parts] = pauses.Keep(source, At(blocksMs[index]), 100, 1000);
+        if (silence > 0) {
+            kept.emplace_back(-1, silence);
+        }
+        for (const auto& [first, last] : parts) {
+            if (!kept.empty() && kept.back().second == offset + first) {
+                kept.back().second = offset + last;
+            } else {
+                kept.emplace_back(offset + first, offset + last);
+            }
+        }
+        offset += 100;
+    }
+    return kept;
+}
+
+/// Blocks captured every 100 ms from `fromMs` to `toMs`, each late by the next of `lateMs`.
+std::vector<int> Blocks(int fromMs, int toMs, std::vector<int> lateMs = {0}) {
+    std::vector<int> blocks;
+    for (int at = fromMs; at <= toMs; at += 100) {
+        blocks.push_back(at + lateMs[blocks.size() % lateMs.size()]);
+    }
+    return blocks;
+}
+
+/// Paused from 1050 to 1550 ms: each source loses the first 500 ms of sound that it captured from then on, however
+/// its capture times stray and whenever its sound arrives, but no sound that it captured well after the resume.
+TEST(PauseSpans, EachSourceLosesThePausesLengthFromWhereItBegan) {
+    const struct {
+        const char* what;
+        std::vector<int> blocks;
+        std::size_t resumedBefore; ///< The block that arrives first after the resume.
+        std::vector<Part> kept;
+    } cases[] = {
+        {"on time", Blocks(800, 1900), 7, {{0, 250}, {750, 1200}}},
+        // The block from 1500 ms came in before the resume and was lost whole, 50 ms more than the pause.
+        {"arriving at the resume", Blocks(800, 1900), 8, {{0, 250}, {-1, 50}, {800, 1200}}},
+        {"arriving late", Blocks(800, 1900), 5, {{0, 250}, {750, 1200}}},
+        {"late by a straying latency", Blocks(800, 1900, {0, 3, 1, 4, 0, 2}), 7, {{0, 249}, {749, 1200}}},
+        {"losing 600 ms in the pause", {800, 900, 1000, 1700, 1800}, 3, {{0, 250}, {300, 500}}},
+        {"beginning in the pause", Blocks(1300, 1900), 2, {{250, 700}}},
+        {"beginning after it", Blocks(1600, 1900), 0, {{0, 400}}},
+    };
+    for (const auto& each : cases) {
+        PauseSpans pauses;
+        pauses.Pause(At(1050));
+        pauses.Pause(At(1200)); // Within a pause, means nothing.
+        const auto resume = [&] {
+            pauses.Resume(At(1550));
+            pauses.Resume(At(1600));
+        };
+        EXPECT_EQ(Feed(pauses, 0, each.blocks, each.resumedBefore, resume), each.kept) << each.what;
+    }
+}
+
+TEST(PauseSpans, KeepEachSourcesCutApartAndStartAfresh) {
+    PauseSpans pauses;
+    pauses.Pause(At(1050));
+    EXPECT_THAT(Feed(pauses, 0, Blocks(800, 1500)), ElementsAre(Part{0, 250}));
+    EXPECT_THAT(Feed(pauses, 1, Blocks(1000, 1100)), ElementsAre(Part{0, 50}));
+    pauses.Resume(At(1550));
+    // Its block from 1500 ms came in before the resume.
+    EXPECT_THAT(Feed(pauses, 0, Blocks(1600, 1700)), ElementsAre(Part{-1, 50}, Part{0, 200}));
+    EXPECT_THAT(Feed(pauses, 1, Blocks(1200, 1700)), ElementsAre(Part{350, 600}));
+    // A pause within one block, at 48 kHz.
+    pauses.Clear();
+    pauses.Pause(At(2001));
+    pauses.Resume(At(2002));
+    EXPECT_THAT(pauses.Keep(0, At(2000), 480, 48000).parts, ElementsAre(Part{0, 48}, Part{96, 480}));
+    pauses.Clear();
+    EXPECT_THAT(pauses.Keep(0, At(1000), 100, 1000).parts, ElementsAre(Part{0, 100}));
+}
+
+} // namespace
+} // namespace mivo

@@ -406,9 +406,8 @@ std::vector<std::optional<std::ptrdiff_t>> TwinLags(const Sound& sound, std::spa
         const std::ptrdiff_t from = std::max<std::ptrdiff_t>(at - kRampTop / 2, 0);
         const std::ptrdiff_t to = std::min<std::ptrdiff_t>(at + kRampTop / 2, std::ssize(second.samples));
         const auto found = std::find(second.samples.begin() + from, second.samples.begin() + to, first.samples[at]);
-        lags.push_back(found == second.samples.begin() + to
-                           ? std::nullopt
-                           : std::optional(found - second.samples.begin() - at));
+        lags.push_back(found == second.samples.begin() + to ? std::nullopt
+                                                            : std::optional(found - second.samples.begin() - at));
     }
     return lags;
 }

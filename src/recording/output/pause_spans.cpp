@@ -14,6 +14,9 @@ using Seconds = std::chrono::duration<double>;
 constexpr std::chrono::milliseconds kGap{20};
 /// A source's sound that was captured this long after the resume shows that it lost sound during the pause.
 constexpr std::chrono::milliseconds kLost{150};
+/// How far back a source's capture times are looked at for the least late. Clocks drift apart by a fraction of a
+/// millisecond in it.
+constexpr double kFloorSeconds = 1.0;
 
 } // namespace
 
@@ -37,16 +40,32 @@ void PauseSpans::Resume(Clock::time_point at) {
     }
 }
 
-PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point begin, int frames, int rate) {
+PauseSpans::Clock::time_point PauseSpans::Cut::Captured(Clock::time_point stamp) {
+    const double lateness = Seconds(stamp.time_since_epoch()).count() - seconds;
+    while (!floors.empty() && floors.back().second >= lateness) {
+        floors.pop_back();
+    }
+    floors.emplace_back(seconds, lateness);
+    while (floors.front().first < seconds - kFloorSeconds) {
+        floors.pop_front();
+    }
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Seconds(seconds + floors.front().second)));
+}
+
+PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point stamp, int frames, int rate) {
     if (frames < 1 || rate < 1) {
         return {.parts = {{0, std::max(frames, 0)}}};
     }
+    const std::lock_guard lock(mutex_);
+    Cut& cut = cuts_[source];
+    const Clock::time_point begin = cut.Captured(stamp);
+    cut.seconds += static_cast<double>(frames) / rate;
     const auto timeOf = [&](int frame) {
         return begin + std::chrono::duration_cast<Clock::duration>(Seconds(frame) / rate);
     };
-    // The first frame captured at or after a moment.
-    const auto frameAt = [&](Clock::time_point moment) {
-        return static_cast<int>(std::clamp(std::ceil(Seconds(moment - begin).count() * rate), 0.0, double(frames)));
+    // The first frame captured at or after a moment, counting from when the first was.
+    const auto frameAt = [&](Clock::time_point moment, Clock::time_point first) {
+        return static_cast<int>(std::clamp(std::ceil(Seconds(moment - first).count() * rate), 0.0, double(frames)));
     };
     Kept kept;
     const auto keep = [&](int from, int to) {
@@ -54,13 +73,11 @@ PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point begin, int frame
             kept.parts.emplace_back(from, to);
         }
     };
-    const std::lock_guard lock(mutex_);
-    Cut& cut = cuts_[source];
     int frame = 0;
     while (frame < frames && cut.span < spans_.size()) {
         const Span& span = spans_[cut.span];
         if (!cut.since) {
-            const int first = frameAt(span.from);
+            const int first = frameAt(span.from, begin);
             keep(frame, first);
             frame = first;
             if (frame == frames) {
@@ -82,7 +99,8 @@ PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point begin, int frame
             kept.silence = static_cast<int>(std::min<long>(-owed, rate));
             owed = 0;
         }
-        const int lost = frameAt(*span.to + kLost);
+        // By the block's own capture time, which is never early: only a loss brings it that far beyond the resume.
+        const int lost = frameAt(*span.to + kLost, stamp);
         const int last =
             std::min({frames, frame + static_cast<int>(std::min<long>(owed, frames)), std::max(lost, frame)});
         cut.droppedSeconds += static_cast<double>(last - frame) / rate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,8 +14,9 @@ namespace mivo {
 ///
 /// Each source's sound arrives at moments of its own, tens of milliseconds apart, and the capture time of each block
 /// is late by a varying latency; a cut by either would leave one source with more sound than the other, and the two
-/// out of step for the rest of the take. So each source's cut begins with the first sound captured at the pause, and
-/// takes out exactly the pause's length of sound: both lose the same, and stay as they were lined up. Only where a
+/// out of step for the rest of the take. So each source's cut begins with the first sound captured at the pause, as
+/// the least late blocks of the last second tell, and takes out exactly the pause's length of sound: both lose the
+/// same, and stay as they were lined up. Only where a
 /// source's capture times show that it lost sound during the pause is its cut shorter, so that nothing that came after
 /// the resume is lost. Safe to use from several threads.
 class PauseSpans {
@@ -34,8 +36,8 @@ public:
     void Pause(Clock::time_point at);
     /// Ends the running pause, if any.
     void Resume(Clock::time_point at);
-    /// Takes the next `frames` frames at `rate` of a source, the first of them captured at `begin`: what of them stays.
-    Kept Keep(int source, Clock::time_point begin, int frames, int rate);
+    /// Takes the next `frames` frames at `rate` of a source, the first of them captured at `stamp`: what of them stays.
+    Kept Keep(int source, Clock::time_point stamp, int frames, int rate);
 
 private:
     struct Span {
@@ -47,6 +49,14 @@ private:
         std::size_t span = 0;                   ///< The first that it isn't through yet.
         std::optional<Clock::time_point> since; ///< Where the cut for that span began, once it has.
         double droppedSeconds = 0;              ///< By that cut so far.
+        double seconds = 0;                     ///< Of all its sound so far.
+        /// Of its blocks of the last second, by position in seconds, the least late (capture time less position) and
+        /// each later one that is less late than all after it: the least lateness stands in front.
+        std::deque<std::pair<double, double>> floors;
+
+        /// When a block at the end of its sound so far was captured, by the least lateness of the last second: a
+        /// capture time comes late by a latency that strays from block to block, never early.
+        Clock::time_point Captured(Clock::time_point stamp);
     };
 
     mutable std::mutex mutex_;

@@ -63,7 +63,9 @@ TEST(PauseSpans, EachSourceLosesThePausesLengthFromWhereItBegan) {
         // The block from 1500 ms came in before the resume and was lost whole, 50 ms more than the pause.
         {"arriving at the resume", Blocks(800, 1900), 8, {{0, 250}, {-1, 50}, {800, 1200}}},
         {"arriving late", Blocks(800, 1900), 5, {{0, 250}, {750, 1200}}},
-        {"late by a straying latency", Blocks(800, 1900, {0, 3, 1, 4, 0, 2}), 7, {{0, 249}, {749, 1200}}},
+        // As on time: the least late blocks say when each was captured.
+        {"late by a straying latency", Blocks(800, 1900, {0, 3, 1, 4, 0, 2}), 7, {{0, 250}, {750, 1200}}},
+        {"late by a latency that grows", Blocks(800, 1900, {0, 0, 4, 8, 12, 16, 20, 24}), 7, {{0, 250}, {750, 1200}}},
         {"losing 600 ms in the pause", {800, 900, 1000, 1700, 1800}, 3, {{0, 250}, {300, 500}}},
         {"beginning in the pause", Blocks(1300, 1900), 2, {{250, 700}}},
         {"beginning after it", Blocks(1600, 1900), 0, {{0, 400}}},

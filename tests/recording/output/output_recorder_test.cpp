@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <list>
 #include <span>
 #include <thread>
@@ -396,6 +397,19 @@ std::string PlayCountToTwins(SoundServer& server) {
     return "twin";
 }
 
+/// Where the count of a channel jumps first, past any silence: its end if it never does.
+std::ptrdiff_t FindJump(const Sound& channel) {
+    int previous = 0;
+    for (std::size_t frame = 0; frame < channel.samples.size(); ++frame) {
+        const int count = channel.samples[frame];
+        if (count != 0 && previous != 0 && count != previous % kRampTop + 1) {
+            return static_cast<std::ptrdiff_t>(frame);
+        }
+        previous = count != 0 ? count : previous;
+    }
+    return std::ssize(channel.samples);
+}
+
 /// How many frames later the second channel holds the count that the first holds at each of `points`, where the
 /// first channel's count runs on. None where the second channel doesn't hold it within half a period of the ramp.
 std::vector<std::optional<std::ptrdiff_t>> TwinLags(const Sound& sound, std::span<const std::ptrdiff_t> points) {
@@ -447,12 +461,29 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
         sound.Append(Decode(ToPath(file.path)));
     }
     EXPECT_NEAR(sound.Seconds(), taken.count(), 0.3);
+    // The count is whole in each copy but where the pause cut it. Each source's cut begins where its own capture times
+    // put the pause, so the two cuts may lie a few milliseconds apart, and a source whose sound came in just as the
+    // recording was resumed may have lost a few frames more than the pause, which it gets back as silence there.
+    constexpr std::ptrdiff_t kAroundCut = 10 * 48000 / 1000;
+    std::array<std::ptrdiff_t, 2> cuts{};
     for (const int channel : {0, 1}) {
-        const RampReport count = CheckRamp(sound.Channel(channel));
-        EXPECT_EQ(count.breaks, 1U) << count << " in channel " << channel << ", the pause its one break";
-        EXPECT_EQ(count.silentFrames, 0U) << count << " in channel " << channel;
+        const Sound copy = sound.Channel(channel);
+        const std::ptrdiff_t cut = cuts[channel] = FindJump(copy);
+        ASSERT_LT(cut, std::ssize(copy.samples)) << "in channel " << channel;
+        const auto silence = std::find_if(copy.samples.rbegin() + (std::ssize(copy.samples) - cut), copy.samples.rend(),
+                                          [](int sample) { return sample != 0; });
+        const std::ptrdiff_t before = copy.samples.rend() - silence;
+        EXPECT_LE(cut - before, kAroundCut) << "frames of silence at the pause in channel " << channel;
+        for (const auto& [from, to] :
+             {std::pair(std::ptrdiff_t{0}, before), std::pair(cut, std::ssize(copy.samples))}) {
+            const RampReport count =
+                CheckRamp({copy.rate, 1, {copy.samples.begin() + from, copy.samples.begin() + to}});
+            EXPECT_TRUE(count.IsWhole()) << count << " in channel " << channel << " from " << from;
+        }
     }
-    // Each tenth of a second where the first copy has begun and runs on for a while, but not around the pause.
+    EXPECT_LE(std::abs(cuts[0] - cuts[1]), kAroundCut) << "frames between the cuts";
+    // Everywhere else, each tenth of a second where the first copy has begun and runs on for a while, the two copies
+    // are as close as they were lined up at the start.
     const Sound first = sound.Channel(0);
     const std::ptrdiff_t begin = FindCount(first);
     std::vector<std::ptrdiff_t> points;
@@ -460,14 +491,17 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
         const auto runs = [&](std::ptrdiff_t from, std::ptrdiff_t frames) {
             return first.samples[from + frames] == (first.samples[from] + frames - 1) % kRampTop + 1;
         };
-        if (runs(std::max(at - 2 * first.rate / 1000, begin), 4 * first.rate / 1000)) {
+        const bool nearCut =
+            std::ranges::any_of(cuts, [&](std::ptrdiff_t cut) { return std::abs(at - cut) < kAroundCut; });
+        if (!nearCut && runs(std::max(at - 2 * first.rate / 1000, begin), 4 * first.rate / 1000)) {
             points.push_back(at);
         }
     }
     ASSERT_GT(points.size(), 150U);
     const auto lags = TwinLags(sound, points);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        ASSERT_TRUE(lags[i].has_value()) << "at " << points[i];
+        ASSERT_TRUE(lags[i].has_value()) << "at " << points[i] << ", the copies cut at " << cuts[0] << " and "
+                                         << cuts[1];
         EXPECT_LE(std::abs(*lags[i]), 2 * 48000 / 1000)
             << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s";
     }

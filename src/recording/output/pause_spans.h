@@ -16,9 +16,8 @@ namespace mivo {
 /// is late by a varying latency; a cut by either would leave one source with more sound than the other, and the two
 /// out of step for the rest of the take. So each source's cut begins with the first sound captured at the pause, as
 /// the least late blocks of the last second tell, and takes out exactly the pause's length of sound: both lose the
-/// same, and stay as they were lined up. Only where a
-/// source's capture times show that it lost sound during the pause is its cut shorter, so that nothing that came after
-/// the resume is lost. Safe to use from several threads.
+/// same, and stay as they were lined up. Only where a source's capture times show that it lost sound during the pause
+/// is its cut shorter, so that nothing that came after the resume is lost. Safe to use from several threads.
 class PauseSpans {
 public:
     using Clock = std::chrono::steady_clock;

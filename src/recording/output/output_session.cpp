@@ -186,8 +186,8 @@ void OutputSession::GatherUntilStop() {
     if (!stop_->seconds) {
         stop_->seconds = std::max(sources_[0].seconds, sources_[1].seconds);
     }
-    // A paused recording takes no sound, so there is nothing to wait for.
-    if (now >= stop_->deadline || link_.state.HasState(RECORDER_PAUSED) || SourcesReachStop()) {
+    // In a pause too: the later source's sound of the moments before the pause is still on its way.
+    if (now >= stop_->deadline || SourcesReachStop()) {
         EndInput(0);
         return;
     }

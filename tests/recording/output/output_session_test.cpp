@@ -273,24 +273,30 @@ double TurnOf(const Sound& sound, int channel) {
 TEST_F(Session, AStopWaitsForWhatTheLaterSourceCapturedBeforeIt) {
     constexpr int kRate = 8000;
     constexpr std::int16_t kValue = 8000;
-    CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
-    parameters.sampleRate = kRate;
-    MemoryRecording recording(parameters);
-    const Sound speaker = InChannel(0, kValue, kRate);
-    const Sound mic = InChannel(1, kValue, kRate);
-    recording.Feed(AUDIO_SOURCE_SPEAKER, speaker);
-    recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.9));
-    ASSERT_TRUE(WaitUntil([&] { return recording.RecordedMs() == 1000; }));
-    recording.AskStop();
-    // The microphone's last sound comes a moment after the stop, and both sources go on past it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.3));
-    recording.Feed(AUDIO_SOURCE_SPEAKER, speaker.Slice(0, 0.3));
-    ASSERT_EQ(recording.Stop(), L"");
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "stopped in a pause" : "stopped while recording");
+        CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
+        parameters.sampleRate = kRate;
+        MemoryRecording recording(parameters);
+        const Sound speaker = InChannel(0, kValue, kRate);
+        const Sound mic = InChannel(1, kValue, kRate);
+        recording.Feed(AUDIO_SOURCE_SPEAKER, speaker);
+        recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.9));
+        ASSERT_TRUE(WaitUntil([&] { return recording.RecordedMs() == 1000; }));
+        if (paused) {
+            recording.Pause();
+        }
+        recording.AskStop();
+        // The microphone's last sound comes a moment after the stop, and both sources go on past it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        recording.Feed(AUDIO_SOURCE_MIC, mic.Slice(0, 0.3));
+        recording.Feed(AUDIO_SOURCE_SPEAKER, speaker.Slice(0, 0.3));
+        ASSERT_EQ(recording.Stop(), L"");
 
-    const Sound take = Decode(LastFile());
-    EXPECT_NEAR(take.Seconds(), 1.0, 0.002);
-    EXPECT_GT(std::ranges::min(take.Last(0.1).Channel(1).samples), kValue - 100);
+        const Sound take = Decode(LastFile());
+        EXPECT_NEAR(take.Seconds(), 1.0, 0.002);
+        EXPECT_GT(std::ranges::min(take.Last(0.1).Channel(1).samples), kValue - 100);
+    }
 }
 
 /// A microphone whose clock runs fast by `drift`, a fraction, for as long as the last of the marks.

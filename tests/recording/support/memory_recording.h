@@ -36,6 +36,9 @@ public:
     void GrowMicLatency(double fraction) { micLatencyGrowth_ = fraction; }
     /// Of the sound that has reached the effects.
     std::int64_t RecordedMs() const { return link_.recordedMs; }
+    /// Marks the recording paused, as the recorder does. What is fed from now on still counts: the recorder leaves out
+    /// what was captured in a pause before it reaches the output side.
+    void Pause() { link_.state.AddState(RECORDER_PAUSED); }
     /// Asks for a stop and goes on at once; sound can still be fed.
     void AskStop();
     /// Returns the text of the failure, if there was one.

@@ -111,46 +111,87 @@ Sound LeftNoise(double seconds) {
     return sound;
 }
 
-/// How much later the second channel holds the first channel's sound at `at`, in seconds: the one place within five
-/// seconds where 32 frames of it recur exactly. None where they don't.
-std::optional<double> LagAt(const Sound& sound, std::size_t at) {
+/// Where within [from, to) the run of 32 frames of `channel` of `take` from `at` on recurs exactly in the first channel
+/// of `played`: the first such frame of `played`, or none.
+std::optional<std::size_t> FindRun(const Sound& played, const Sound& take, int channel, std::size_t at,
+                                   std::size_t from, std::size_t to) {
     constexpr std::size_t kRun = 32;
-    const std::size_t reach = 5 * sound.rate;
-    const auto matches = [&](std::size_t from) {
+    if (at + kRun > take.Frames()) {
+        return std::nullopt;
+    }
+    const auto matches = [&](std::size_t candidate) {
         for (std::size_t i = 0; i < kRun; ++i) {
-            if (sound.samples[(from + i) * 2 + 1] != sound.samples[(at + i) * 2]) {
+            if (played.samples[(candidate + i) * played.channels] != take.samples[(at + i) * take.channels + channel]) {
                 return false;
             }
         }
         return true;
     };
-    for (std::size_t from = at > reach ? at - reach : 0; from + kRun < std::min(at + reach, sound.Frames()); ++from) {
-        if (matches(from)) {
-            return (static_cast<double>(from) - static_cast<double>(at)) / sound.rate;
+    for (std::size_t candidate = from; candidate + kRun <= std::min(to, played.Frames()); ++candidate) {
+        if (matches(candidate)) {
+            return candidate;
         }
     }
     return std::nullopt;
 }
 
+/// How much later the second channel holds the first channel's sound at `at`, in seconds: the one place within five
+/// seconds where 32 frames of it recur exactly. None where they don't.
+std::optional<double> LagAt(const Sound& sound, std::size_t at) {
+    const std::size_t reach = 5 * sound.rate;
+    const std::optional<std::size_t> from =
+        FindRun(sound, sound, 1, at, at > reach ? at - reach : 0, std::min(at + reach, sound.Frames()));
+    if (!from) {
+        return std::nullopt;
+    }
+    return (static_cast<double>(*from) - static_cast<double>(at)) / sound.rate;
+}
+
+/// How much faster than the file's own rate a channel of it plays what was played in the first channel of `played`,
+/// as a fraction: a tone in that copy is higher by as much. The median over stretches of 10 s, so that a piece of
+/// sound that the server dropped doesn't count; none where the copy can't be followed.
+std::optional<double> PitchError(const Sound& played, const Sound& take, int channel) {
+    constexpr double kStretchSeconds = 10;
+    const auto stretch = static_cast<std::size_t>(kStretchSeconds * take.rate);
+    const std::size_t reach = 5 * played.rate;
+    std::vector<double> errors;
+    std::optional<std::size_t> last;
+    for (std::size_t at = 30 * static_cast<std::size_t>(take.rate); at + stretch < take.Frames(); at += stretch) {
+        // The take began a moment after the sound. Where the last one was found, the next is one stretch on, give or
+        // take what the server may have dropped.
+        const std::optional<std::size_t> found =
+            last ? FindRun(played, take, channel, at, *last + stretch - reach, *last + stretch + reach)
+                 : FindRun(played, take, channel, at, 0, at + reach);
+        if (last && found) {
+            errors.push_back(static_cast<double>(*found - *last) / static_cast<double>(stretch) - 1);
+        }
+        last = found;
+    }
+    if (errors.size() < 10) {
+        return std::nullopt;
+    }
+    std::ranges::nth_element(errors, errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2));
+    return errors[errors.size() / 2];
+}
+
 /// A recording of both sources for ten minutes while level meters come and go, where the microphone hears the speakers
 /// with the channels swapped, so that the file holds the system sound's copy of one noise in the left channel and the
 /// microphone's in the right: how far apart the two copies ever are, outside the second after each meter opens or
-/// closes, and how much shorter than the take the file is.
+/// closes, how much shorter than the take the file is, and how far the microphone's pitch is off.
 void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
     constexpr int kSeconds = 600;
     const TempDir folder;
     SoundServer server(kind);
     const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
-    Pactl({"load-module", "module-remap-source", "master=" + monitor, "source_name=twin", "channels=2",
-           "master_channel_map=front-right,front-left", "channel_map=front-left,front-right"});
-    server.SetDefaultMicrophone("twin");
-    server.Play(SoundServer::kSpeakers, LeftNoise(kSeconds + 10));
+    const std::string twin = server.PlugSwappedTwin();
+    const Sound noise = LeftNoise(kSeconds + 10);
+    server.Play(SoundServer::kSpeakers, noise);
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
     COutputRecorder recorder;
     recorder.SetArgOutput(parameters);
     Require(recorder.Start());
     const auto start = std::chrono::steady_clock::now();
-    LevelMeters meters("twin", monitor);
+    LevelMeters meters(twin, monitor);
     for (int second = 1; second <= kSeconds; ++second) {
         Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }, std::chrono::seconds(5)));
         meters.Step(second);
@@ -172,6 +213,9 @@ void MeasureTwins(SoundServer::Kind kind, const char* name, double most) {
            farthest * 1000, Target::AtMost, most, "ms");
     Report(std::string("The same, ") + name + ": file shorter than the take by", taken - sound.Seconds(),
            Target::AtMost, 0.3, "s");
+    const std::optional<double> pitch = PitchError(noise, sound, 1);
+    Report(std::string("The same, ") + name + ": the microphone's pitch off by", pitch ? std::abs(*pitch) * 1e6 : 1e6,
+           Target::AtMost, 20, "ppm");
 }
 
 void MeasureWander() {

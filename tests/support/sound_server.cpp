@@ -182,6 +182,16 @@ void SoundServer::PlugMicrophone(const Device& device) {
     devices_[device.id] = {room, {micModule, roomModule}};
 }
 
+std::string SoundServer::PlugSwappedTwin() {
+    const std::string id = "twin";
+    const std::string module =
+        LoadModule({"module-remap-source", "master=" + std::string(kSpeakers) + ".monitor", "source_name=" + id,
+                    "channels=2", "master_channel_map=front-right,front-left", "channel_map=front-left,front-right"});
+    devices_[id] = {kSpeakers, {module}};
+    SetDefaultMicrophone(id);
+    return id;
+}
+
 void SoundServer::Unplug(const std::string& id) {
     StopPlaying(id);
     for (const std::string& module : devices_.at(id).modules) {

@@ -62,6 +62,10 @@ public:
 
     void PlugSpeakers(const Device& device);
     void PlugMicrophone(const Device& device);
+    /// Plugs the microphone "twin", which hears the speakers' own sound with the two channels swapped, and makes it the
+    /// default: a file of both sources then holds each source's copy of one sound in a channel of its own, and the
+    /// server hands both copies over at the same moment. Returns its id.
+    std::string PlugSwappedTwin();
     /// Also ends what the test plays into it, which the server would move to another device.
     void Unplug(const std::string& id);
     void SetDefaultSpeakers(const std::string& id);

@@ -381,20 +381,16 @@ std::ptrdiff_t FindCount(const Sound& channel, std::optional<int> count = std::n
 }
 
 /// The microphone hears the speakers, with the channels swapped, so that a file holds each source's copy of the same
-/// sound in a channel of its own: a count, again and again, in the left channel of the speakers. The server hands both
-/// copies over at the same moment.
+/// sound in a channel of its own: a count, again and again, in the left channel of the speakers.
 std::string PlayCountToTwins(SoundServer& server) {
-    Pactl({"load-module", "module-remap-source", "master=" + std::string(SoundServer::kSpeakers) + ".monitor",
-           "source_name=twin", "channels=2", "master_channel_map=front-right,front-left",
-           "channel_map=front-left,front-right"});
-    server.SetDefaultMicrophone("twin");
+    const std::string twin = server.PlugSwappedTwin();
     const Sound count = Ramp(kRampTop, 48000, 1);
     Sound left{48000, 2};
     for (const std::int16_t sample : count.samples) {
         left.samples.insert(left.samples.end(), {sample, 0});
     }
     server.Play(SoundServer::kSpeakers, left);
-    return "twin";
+    return twin;
 }
 
 /// Where the count of a channel jumps first, past any silence: its end if it never does.

@@ -77,13 +77,15 @@ function(mivo_module name)
     install(TARGETS ${name} DESTINATION ${MIVO_INSTALL_DIR})
 endfunction()
 
-# mivo_test(<name> [FOLDERS sub-folders...] [LIBRARIES libraries...] [TIMEOUT seconds] [LOADS_WEB_ENGINE])
-# The program <name>_test. Each of its cases is a CTest test with the label <name> and runs in a process of its own.
+# mivo_test(<name> [FOLDERS sub-folders...] [LIBRARIES libraries...] [TIMEOUT seconds] [TEST_FILTER filter]
+#           [LOADS_WEB_ENGINE])
+# The program <name>_test. Each of its cases is a CTest test with the label <name> and runs in a process of its own;
+# TEST_FILTER, a gtest filter, leaves out those that the file registers otherwise.
 # It lies beside the program, so that it finds the run-time modules as the program does.
 # Under the address sanitizer, LOADS_WEB_ENGINE lets Qt WebEngine free memory with a size other than the one it
 # allocated, as its own code does, for the whole of the test program.
 function(mivo_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "LOADS_WEB_ENGINE" "TIMEOUT" "FOLDERS;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "LOADS_WEB_ENGINE" "TIMEOUT;TEST_FILTER" "FOLDERS;LIBRARIES")
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 180)
     endif()
@@ -97,7 +99,11 @@ function(mivo_test name)
     # Optimising test bodies costs more time than it saves.
     target_compile_options(${name}_test PRIVATE -O0)
     target_link_libraries(${name}_test PRIVATE mivo::test_main ${arg_LIBRARIES})
-    gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    set(filter "")
+    if(arg_TEST_FILTER)
+        set(filter TEST_FILTER ${arg_TEST_FILTER})
+    endif()
+    gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${filter}
                          PROPERTIES LABELS ${name} TIMEOUT ${arg_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 

@@ -28,6 +28,9 @@ struct Endpoint {
     /// The clock that the device's sound keeps, as far as the server shows: endpoints with the same clock keep one
     /// rate, and one whose clock the server doesn't show has a clock of its own.
     std::string clock;
+    /// Whether the server hands each moment's sound of that clock to all its streams at once, as PipeWire's graph
+    /// does: then the sound of two endpoints of one clock arrives together, unless the server dropped some.
+    bool clockInLockstep = false;
 };
 
 using Endpoints = std::vector<Endpoint>;

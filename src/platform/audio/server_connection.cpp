@@ -84,11 +84,14 @@ ClockFacts FactsOf(const Info& info, bool isSink) {
 struct DefaultIds {
     std::string sink;
     std::string source;
+    /// PipeWire's Pulse server names itself "PulseAudio (on PipeWire 0.3.65)".
+    bool pipeWire = false;
 };
 
 void StoreDefaults(pa_context*, const pa_server_info* info, void* defaults) {
     if (info) {
-        *static_cast<DefaultIds*>(defaults) = {TextOf(info->default_sink_name), TextOf(info->default_source_name)};
+        *static_cast<DefaultIds*>(defaults) = {TextOf(info->default_sink_name), TextOf(info->default_source_name),
+                                               TextOf(info->server_name).find("PipeWire") != std::string::npos};
     }
 }
 
@@ -204,6 +207,7 @@ std::optional<Endpoints> ServerConnection::ListEndpoints(std::chrono::millisecon
     }
     for (std::size_t i = 0; i < endpoints.size(); ++i) {
         endpoints[i].clock = ClockOf(devices[deviceOf[i]], devices);
+        endpoints[i].clockInLockstep = defaults.pipeWire;
     }
     const auto firstInput = std::ranges::find(endpoints, EndpointKind::Input, &Endpoint::kind);
     if (firstInput != endpoints.end() && !FindDefault(endpoints, EndpointKind::Input)) {

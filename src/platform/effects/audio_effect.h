@@ -53,8 +53,9 @@ public:
     virtual int Push(int input, const std::uint8_t* const* planes, int count) = 0;
     /// The samples that are pushed into an input next were captured from `time` on, in seconds of the monotonic clock,
     /// by a device that keeps `clock` (empty when not known). A mixer keeps its inputs in step by these times, and
-    /// leaves them alone without them; inputs with the same clock keep one rate.
-    virtual void NoteCapture(int input, double time, std::string_view clock) = 0;
+    /// leaves them alone without them; inputs with the same clock keep one rate. Where `inLockstep`, the server hands
+    /// that clock's sound to all its streams at once.
+    virtual void NoteCapture(int input, double time, std::string_view clock, bool inLockstep) = 0;
     virtual int Available() const = 0;
     /// Reads up to `count` output samples and returns their number.
     virtual int Read(std::uint8_t* const* planes, int count) = 0;

@@ -27,8 +27,8 @@ public:
         return graph_.Push(input, planes, count);
     }
 
-    void NoteCapture(int input, double time, std::string_view clock) override {
-        graph_.NoteCapture(input, time, clock);
+    void NoteCapture(int input, double time, std::string_view clock, bool inLockstep) override {
+        graph_.NoteCapture(input, time, clock, inLockstep);
     }
 
     int Available() const override { return graph_.Available(); }

@@ -59,13 +59,15 @@ bool Mixer::OpenPin(int pin, const AEFormat& input) {
     return target.converter.Open(input, format_);
 }
 
-void Mixer::NoteCapture(int pin, double time, double position, std::string_view clock) {
+void Mixer::NoteCapture(int pin, double time, double position, std::string_view clock, bool inLockstep) {
     Pin& noted = pins_.at(pin);
     if (noted.clockName != clock) {
         noted.clockName = clock;
         noted.clock = {};
     }
+    noted.inLockstep = inLockstep;
     noted.clock.Note(time, position);
+    drops_.Note(pin, time, position);
     if (os::IsDebugOutputEnabled()) {
         char line[96];
         std::snprintf(line, sizeof line, "arrival %d %.6f %.6f ", pin, time, position);
@@ -93,6 +95,7 @@ void Mixer::Process(int pin, Samples& samples) {
     if (other.live) {
         if (!line_) {
             line_ = Line{pins_[1].inSeconds, Lengthened()};
+            drops_ = {};
         }
         KeepStep(samples.size());
     }
@@ -146,6 +149,30 @@ bool Mixer::KeepOneClock() const {
     return !pins_[0].clockName.empty() && pins_[0].clockName == pins_[1].clockName;
 }
 
+/// The silence goes in after what each pin has given so far: the drop was seconds ago, and the sound since is mixed.
+void Mixer::MakeUpForDrops() {
+    const std::array<double, kPins> owed = drops_.Owed();
+    for (int index = 0; index < kPins; ++index) {
+        const long frames = std::lround(owed[index] * format_.rate);
+        if (frames <= 0) {
+            continue;
+        }
+        Pin& pin = pins_[index];
+        pin.waiting.Back().resize(pin.waiting.Back().size() + static_cast<std::size_t>(frames) * format_.channels);
+        const double seconds = static_cast<double>(frames) / format_.rate;
+        pin.outSeconds += seconds;
+        if (index == 1) {
+            line_->lengthened += seconds; // Not the resampler's doing.
+        }
+        if (os::IsDebugOutputEnabled()) {
+            char line[96];
+            std::snprintf(line, sizeof line, "pin %d at %.0f s: %.2f ms of silence for sound the server dropped\n",
+                          index, pin.inSeconds, seconds * 1e3);
+            os::DebugOutput(line);
+        }
+    }
+}
+
 /// By how much pin 1's sound is to be lengthened against pin 0's: 1 until their clocks are known to differ.
 double Mixer::RateRatio(const std::optional<DeviceClock::Rate>& clock,
                         const std::optional<DeviceClock::Rate>& stretched) {
@@ -178,6 +205,9 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         if (os::IsDebugOutputEnabled()) {
             os::DebugOutput("clocks at " + std::to_string(std::lround(pins_[1].inSeconds)) + " s: both " +
                             pins_[0].clockName + ", no stretch\n");
+        }
+        if (pins_[0].inLockstep && pins_[1].inLockstep) {
+            MakeUpForDrops();
         }
         return;
     }

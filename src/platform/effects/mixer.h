@@ -8,6 +8,7 @@
 
 #include "platform/effects/converter.h"
 #include "platform/effects/device_clock.h"
+#include "platform/effects/drop_watch.h"
 
 namespace mivo::RAE {
 
@@ -17,7 +18,8 @@ namespace mivo::RAE {
 /// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. Pin 0 is
 /// the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its device's
 /// clock differs from pin 0's, as the capture times of their sound tell. Devices that keep one clock are never told
-/// apart that way: their sound is never stretched.
+/// apart that way: their sound is never stretched. Where the server hands that clock's sound to both in lockstep, a
+/// source whose sound it dropped gets as much silence in its place.
 class Mixer {
 public:
     static constexpr int kPins = 2;
@@ -27,8 +29,9 @@ public:
     /// Sets a pin's working format; what it has been given before stays. Its source's clock is learnt anew.
     bool OpenPin(int pin, const AEFormat& input);
     /// The sound that a pin's source gives from `position` on, in seconds of its own, was captured at `time`, in
-    /// seconds of the monotonic clock, by a device that keeps `clock` (empty: not known).
-    void NoteCapture(int pin, double time, double position, std::string_view clock);
+    /// seconds of the monotonic clock, by a device that keeps `clock` (empty: not known), whose server hands the
+    /// clock's sound to all its streams at once where `inLockstep`.
+    void NoteCapture(int pin, double time, double position, std::string_view clock, bool inLockstep = false);
     /// Gives a pin samples and replaces them by the mix that is ready.
     void Process(int pin, Samples& samples);
     /// Appends all that still waits.
@@ -57,6 +60,7 @@ private:
         double outSeconds = 0.0; ///< Converted, in the output format.
         DeviceClock clock;
         std::string clockName; ///< Of the device that captured the pin's sound last.
+        bool inLockstep = false;
     };
 
     /// Where pin 1 stood when the two were lined up.
@@ -70,6 +74,7 @@ private:
     void Mix(std::size_t values, Samples& output);
     double Lengthened() const;
     bool KeepOneClock() const;
+    void MakeUpForDrops();
     static std::optional<DeviceClock::Rate> RateOf(const Pin& pin);
     double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);
@@ -80,6 +85,7 @@ private:
     AEFormat format_;
     std::array<Pin, kPins> pins_;
     std::optional<Line> line_;
+    DropWatch drops_;        ///< Since the two were lined up.
     bool following_ = false; ///< Whether the clocks are known to differ.
     int differingPeriods_ = 0;
     std::size_t periodValues_ = 0;

@@ -30,6 +30,7 @@ struct CqAudioFrame {
         copy->captured = captured;
         copy->standsFor = standsFor;
         copy->clock = clock;
+        copy->clockInLockstep = clockInLockstep;
         return copy;
     }
 
@@ -45,6 +46,8 @@ struct CqAudioFrame {
     /// Of sound that a device captured: the clock that the device keeps (audio::Endpoint::clock). Sound of devices
     /// with the same clock keeps one rate.
     std::string clock;
+    /// Whether the server hands that clock's sound to all its streams at once (audio::Endpoint::clockInLockstep).
+    bool clockInLockstep = false;
     /// Of silence that stands in for sound that no device gave: the moment at which it begins.
     std::optional<std::chrono::steady_clock::time_point> standsFor;
 };

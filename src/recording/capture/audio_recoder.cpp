@@ -149,6 +149,7 @@ int CqAudioRecoder::OnCapture(void* buffer, unsigned long frames, CqSmplFmt /*fo
                            sampleRate, static_cast<int>(source));
         frame.captured = device_->GetBufferTime();
         frame.clock = device_->GetBufferClock();
+        frame.clockInLockstep = device_->IsBufferClockInLockstep();
         frames_.Push({std::move(frame), device_->GetLiveSince().value_or(Clock::time_point{}), Clock::now()});
         if (!device_->IsMoreComing()) {
             wakeUp_.Release();

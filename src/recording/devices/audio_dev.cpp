@@ -176,7 +176,7 @@ bool CqAudioDev::OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record) 
         for (; channels > 0 && !stream_; channels /= 2) {
             SetFormat(record, channels, rate, framesPerBuffer);
             stream_ = audio::Stream::Start(endpoint, {type, channels, rate, record.framesPerBuffer},
-                                           MakeHandlers(record, endpoint.clock), paused_);
+                                           MakeHandlers(record, endpoint), paused_);
         }
         return stream_ != nullptr;
     };
@@ -186,13 +186,15 @@ bool CqAudioDev::OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record) 
            open(endpoint.channels, endpoint.sampleRate, 0);
 }
 
-audio::StreamHandlers CqAudioDev::MakeHandlers(const CqDevInfo& record, const std::string& clock) {
-    const auto onBuffer = [this, record, clock, gate = gate_](void* samples, StreamClock::time_point time, bool more) {
+audio::StreamHandlers CqAudioDev::MakeHandlers(const CqDevInfo& record, const audio::Endpoint& endpoint) {
+    const auto onBuffer = [this, record, clock = endpoint.clock, inLockstep = endpoint.clockInLockstep, gate = gate_](
+                              void* samples, StreamClock::time_point time, bool more) {
         moreComing_ = more;
         bufferTime_ = time.time_since_epoch().count();
         if (bufferClock_ != clock) {
             bufferClock_ = clock;
         }
+        bufferClockInLockstep_ = inLockstep;
         if (os::IsDebugOutputEnabled()) {
             TraceBuffer(time, record.framesPerBuffer);
         }

@@ -39,6 +39,8 @@ public:
 
     /// For the callback: the clock that the sound of its buffer keeps (audio::Endpoint::clock).
     const std::string& GetBufferClock() const { return bufferClock_; }
+    /// For the callback: whether the server hands that clock's sound to all its streams at once.
+    bool IsBufferClockInLockstep() const { return bufferClockInLockstep_; }
 
     CqDevInfo GetDevInfo() const;
     /// What the stream really uses; a default record while closed.
@@ -72,7 +74,7 @@ public:
 private:
     void OpenOn(const audio::Endpoint* endpoint, CqDevInfo record);
     bool OpenStream(const audio::Endpoint& endpoint, CqDevInfo& record);
-    audio::StreamHandlers MakeHandlers(const CqDevInfo& record, const std::string& clock);
+    audio::StreamHandlers MakeHandlers(const CqDevInfo& record, const audio::Endpoint& endpoint);
 
     /// Held around each call of the callback, which may run only while it is open.
     struct CallbackGate {
@@ -90,6 +92,7 @@ private:
     std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
     /// Written and read only by callbacks, and a stream's thread has ended before the next stream's begins.
     std::string bufferClock_;
+    bool bufferClockInLockstep_ = false;
     const std::shared_ptr<CallbackGate> gate_ = std::make_shared<CallbackGate>();
     std::atomic<bool> disconnected_ = false;
     std::unique_ptr<audio::Stream> stream_; ///< The worker's.

@@ -79,12 +79,14 @@ int CAudioEffectChain::Reset(int frameSize, const RAE::AEFormat& output, const C
 }
 
 int CAudioEffectChain::Push(int input, const std::int16_t* samples, int frames,
-                            std::optional<std::chrono::steady_clock::time_point> captured, std::string_view clock) {
+                            std::optional<std::chrono::steady_clock::time_point> captured, std::string_view clock,
+                            bool inLockstep) {
     if (!graph_) {
         return 0;
     }
     if (captured) {
-        graph_->NoteCapture(input, std::chrono::duration<double>(captured->time_since_epoch()).count(), clock);
+        graph_->NoteCapture(input, std::chrono::duration<double>(captured->time_since_epoch()).count(), clock,
+                            inLockstep);
     }
     const auto* plane = reinterpret_cast<const std::uint8_t*>(samples);
     return graph_->Push(input, &plane, frames);

@@ -35,10 +35,12 @@ public:
     int Reset(int frameSize, const RAE::AEFormat& output, const CArgOutput& parameters,
               const CqAudioFrame& speakerFormat, const CqAudioFrame& micFormat);
 
-    /// Returns the number of frames taken. For sound of a device, `captured` is when the first of them was captured
-    /// and `clock` the clock that the device keeps.
+    /// Returns the number of frames taken. For sound of a device, `captured` is when the first of them was captured,
+    /// `clock` the clock that the device keeps, and `inLockstep` whether the server hands that clock's sound to all
+    /// its streams at once.
     int Push(int input, const std::int16_t* samples, int frames,
-             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt, std::string_view clock = {});
+             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt, std::string_view clock = {},
+             bool inLockstep = false);
     /// After the last push: makes available what the effects and the mixer hold back.
     void Finish();
     int Available() const;

@@ -527,5 +527,46 @@ TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
     EXPECT_LE(std::abs(inMic - inSpeakers), 2 * 48000 / 1000) << "frames of the microphone's copy after the speakers'";
 }
 
+/// PipeWire hands the sound of one clock to all its streams at once, but drops pieces of it when its graph can't keep
+/// the pace, here of a native program that asks for pieces of 64 frames: some 40 to 90 ms more of one source than of
+/// the other in 10 s on a test machine. The source that lost more gets silence in its place, so that once the program
+/// has gone the two copies are back in step, within the least step that is taken for a drop and the straying of the
+/// capture times.
+TEST(RecorderOnPipeWire, SoundThatTheServerDropsFromOneSourceBecomesSilenceOfItsLength) {
+    constexpr int kSeconds = 30;
+    constexpr int kNativeFrom = 5;
+    constexpr int kNativeTo = 15;
+    constexpr double kBackInStep = 22;
+    SoundServer server(SoundServer::Kind::PipeWire);
+    const std::string twin = PlayCountToTwins(server);
+    Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
+    ASSERT_TRUE(take.Start());
+    std::unique_ptr<Process> native;
+    for (int second = 1; second <= kSeconds; ++second) {
+        ASSERT_TRUE(take.RecordUntil(second * 1000));
+        if (second == kNativeFrom) {
+            native = std::make_unique<Process>(Arguments{"pw-record", "--latency=64", "--target=" + twin, "/dev/null"});
+        } else if (second == kNativeTo) {
+            native.reset();
+        }
+    }
+    take.recorder.Stop();
+
+    const Sound sound = Decode(take.File());
+    const Sound first = sound.Channel(0);
+    std::vector<std::ptrdiff_t> points;
+    for (auto at = static_cast<std::ptrdiff_t>(kBackInStep * first.rate); at + kRampTop < std::ssize(first.samples);
+         at += first.rate / 10) {
+        points.push_back(at);
+    }
+    ASSERT_GT(points.size(), 40U);
+    const auto lags = TwinLags(sound, points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(lags[i].has_value()) << "at " << points[i] / 48000.0 << " s";
+        EXPECT_LE(std::abs(*lags[i]), 5 * 48000 / 1000)
+            << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s";
+    }
+}
+
 } // namespace
 } // namespace mivo

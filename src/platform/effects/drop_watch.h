@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <optional>
+
+namespace mivo::RAE {
+
+/// Tells when a server dropped sound of one of two sources that keep one clock and that it hands over in lockstep,
+/// as PipeWire's graph hands each moment's sound to every stream of one clock at once.
+///
+/// The sound of such sources arrives together, give or take how late a read found it, so the earliest arrivals of
+/// each second of the one stay as far from the other's as they were when the two were lined up. Where one source's
+/// step later and stay there, while the other's don't, the server dropped that much of its sound: it is owed as much
+/// silence to be back in step. Steps that are shorter, or that don't last, are left alone.
+class DropWatch {
+public:
+    static constexpr int kPins = 2;
+
+    /// The sound of `pin` from `position` on, in seconds of its own, was captured at `time`, in seconds.
+    void Note(int pin, double time, double position);
+    /// Seconds of silence that each pin is owed for sound dropped since the last call; none at the first call, which
+    /// takes the two as they are to be in step.
+    std::array<double, kPins> Owed();
+
+private:
+    /// The earliest arrival within a second of a pin's sound.
+    struct Floor {
+        double second;   ///< The whole second of the position.
+        double lateness; ///< The capture time minus the position.
+    };
+
+    std::array<std::deque<Floor>, kPins> floors_; ///< The last few seconds of each pin.
+    std::optional<double> inStep_;                ///< Pin 1's floors less pin 0's while the two are in step.
+};
+
+} // namespace mivo::RAE

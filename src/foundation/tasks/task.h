@@ -50,10 +50,11 @@ public:
     void Unlock();
 
     int GetState() const { return state_; }
-    /// Sets the task's own bits to those of `state`; the pool's stay as they are.
+    /// Sets the task's own bits to those of `state`, adds or removes some of them; the pool's bits stay as they are, as
+    /// only the pool may change them.
     void SetState(int state) { ChangeState(~kPoolTaskStates, state & ~kPoolTaskStates); }
-    void AddState(int bits) { state_ |= bits; }
-    void RemoveState(int bits) { state_ &= ~bits; }
+    void AddState(int bits) { ChangeState(0, bits & ~kPoolTaskStates); }
+    void RemoveState(int bits) { ChangeState(bits & ~kPoolTaskStates, 0); }
     /// Whether all the given bits are set.
     bool HasState(int bits) const { return (state_ & bits) == bits; }
 

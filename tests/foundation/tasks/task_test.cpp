@@ -63,22 +63,19 @@ TEST(Task, LetsGoOfItsThreadWhenRunReturns) {
     thread.join();
 }
 
-TEST(Task, ChangesItsStateBitByBit) {
+TEST(Task, ChangesItsOwnStateBitsAndNeverThePools) {
     CountingTask task;
     EXPECT_EQ(task.GetState(), TASK_QUEUED);
-    task.AddState(TASK_RUNNING | TASK_SUSPENDED);
-    task.RemoveState(TASK_QUEUED | TASK_SUSPENDED);
-    EXPECT_EQ(task.GetState(), TASK_RUNNING);
-    EXPECT_TRUE(task.HasState(TASK_RUNNING));
-    EXPECT_FALSE(task.HasState(TASK_RUNNING | TASK_CANCELLED));
-
-    // Setting the state sets the task's own bits only, so a cancel that the pool asks for meanwhile stays asked.
     constexpr int kOwn = 256;
     constexpr int kOther = 512;
-    task.SetState(kOwn);
-    task.AddState(TASK_CANCEL_ASKED);
+    task.AddState(kOwn | kOther | TASK_RUNNING | TASK_CANCEL_ASKED);
+    task.RemoveState(kOther | TASK_QUEUED);
+    EXPECT_EQ(task.GetState(), TASK_QUEUED | kOwn);
+    EXPECT_TRUE(task.HasState(TASK_QUEUED | kOwn));
+    EXPECT_FALSE(task.HasState(TASK_QUEUED | TASK_RUNNING));
+
     task.SetState(kOther | TASK_CANCELLED);
-    EXPECT_EQ(task.GetState(), TASK_RUNNING | TASK_CANCEL_ASKED | kOther);
+    EXPECT_EQ(task.GetState(), TASK_QUEUED | kOther);
 }
 
 TEST(Task, StopsTheThreadThatRunsIt) {

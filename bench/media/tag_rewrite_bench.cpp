@@ -2,12 +2,12 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 #include "media/convert/converter.h"
 #include "support/media_file.h"
+#include "support/paired_runs.h"
 #include "support/report.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +16,8 @@ namespace {
 using namespace mivo;
 using Path = std::filesystem::path;
 
-constexpr int kRounds = 5;
+/// A rewrite and a copy take about half a second each.
+constexpr int kRuns = 9;
 
 void Rewrite(const Path& source, const Path& destination) {
     MCConvertOption options;
@@ -49,17 +50,17 @@ int main() {
 
     Rewrite(minute, result);
     const double minutePeak = PeakMegabytes();
-    double ours = 1e9;
-    double theirs = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        std::filesystem::remove(result);
-        ours = std::min(ours, Seconds([&] { Rewrite(hour, result); }));
-        std::filesystem::remove(result);
-        theirs = std::min(theirs, Seconds([&] {
-                              test::MakeMedia(result, "-i", {hour, "-c", "copy", "-metadata", "title=会议"});
-                          }));
-    }
-    bench::Report("tag rewrite of a one-hour MP3, against ffmpeg -c copy", ours / theirs, bench::Target::AtMost, 1.25,
+    const bench::PairedRuns runs = bench::InTurn(
+        kRuns,
+        [&] {
+            std::filesystem::remove(result);
+            return Seconds([&] { Rewrite(hour, result); });
+        },
+        [&] {
+            std::filesystem::remove(result);
+            return Seconds([&] { test::MakeMedia(result, "-i", {hour, "-c", "copy", "-metadata", "title=会议"}); });
+        });
+    bench::Report("tag rewrite of a one-hour MP3, against ffmpeg -c copy", runs.Ratio(), bench::Target::AtMost, 1.25,
                   "x");
     bench::Report("tag rewrite of a one-hour MP3, memory beyond a one-minute one", PeakMegabytes() - minutePeak,
                   bench::Target::AtMost, 4, "MB");

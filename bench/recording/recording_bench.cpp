@@ -17,6 +17,7 @@
 #include "recording/output/output_recorder.h"
 #include "recording/support/memory_recording.h"
 #include "support/level_meters.h"
+#include "support/paired_runs.h"
 #include "support/private_home.h"
 #include "support/report.h"
 #include "support/sound_file.h"
@@ -77,13 +78,11 @@ CArgOutput Mp3Parameters(const TempDir& folder, OutputDeviceMode mode) {
     return parameters;
 }
 
-void MeasureLive() {
+/// Both sources to MP3 for 30 s, beside ffmpeg doing the same: the processor time of each.
+std::pair<double, double> RecordLive(SoundServer& server, const TempDir& folder) {
     constexpr std::chrono::seconds kLength{30};
-    const TempDir folder;
-    SoundServer server;
     server.Play(SoundServer::kMic, Programme(440, 1));
     server.Play(SoundServer::kSpeakers, Programme(1000, 1));
-
     // Side by side, so that both meet the same load. It is waited for only afterwards: a thread of ours that looked
     // whether it had ended would add wake-ups to our own figure.
     const auto theirs =
@@ -96,8 +95,17 @@ void MeasureLive() {
         std::this_thread::sleep_for(kLength);
         Require(std::chrono::milliseconds(recorder.GetRecordTime()) > kLength - std::chrono::seconds(1));
     });
-    Report("Recording both sources to MP3: processor time", ours / CpuSecondsOf(*theirs), Target::AtMost, 1.25,
-           "x ffmpeg");
+    return {ours, CpuSecondsOf(*theirs)};
+}
+
+void MeasureLive() {
+    // Each run takes 30 s of the clock, and the two sides share them: three runs are enough for a median that one odd
+    // run can't move.
+    constexpr int kRuns = 3;
+    const TempDir folder;
+    SoundServer server;
+    const PairedRuns runs = Together(kRuns, [&] { return RecordLive(server, folder); });
+    Report("Recording both sources to MP3: processor time", runs.Ratio(), Target::AtMost, 1.25, "x ffmpeg");
 }
 
 /// Noise in the left channel only, the same every time.
@@ -224,21 +232,29 @@ void MeasureWander() {
 }
 
 void MeasureFromMemory() {
+    // Each side takes about two seconds.
+    constexpr int kRuns = 9;
     const TempDir folder;
     const Sound sound = Programme(440, 120);
     WriteFile(folder / "input.raw", sound.Bytes());
     CArgOutput parameters = Mp3Parameters(folder, OUTPUT_DEVICE_MIC);
     AddEffect(parameters, AUDIO_SOURCE_MIC, RAE::AE_EFFECT_VOLUME, RAE::kArgVolumeRatio, 0.8F);
 
-    const double ours = CpuSeconds([&] {
-        MemoryRecording recording(parameters);
-        recording.Feed(AUDIO_SOURCE_MIC, sound);
-        Require(recording.Stop().empty());
-    });
-    const double theirs =
-        CpuSecondsOf(*StartFfmpeg({"-f", "s16le", "-ar", "48000", "-ac", "2", "-i", folder / "input.raw", "-af",
-                                   "volume=0.8", "-ar", "44100", "-b:a", "256k", folder / "ffmpeg.mp3"}));
-    Report("Effect chain and MP3 encoder: speed", theirs / ours, Target::AtLeast, 0.85, "x ffmpeg");
+    const PairedRuns runs = InTurn(
+        kRuns,
+        [&] {
+            return CpuSeconds([&] {
+                MemoryRecording recording(parameters);
+                recording.Feed(AUDIO_SOURCE_MIC, sound);
+                Require(recording.Stop().empty());
+            });
+        },
+        [&] {
+            return CpuSecondsOf(
+                *StartFfmpeg({"-f", "s16le", "-ar", "48000", "-ac", "2", "-i", folder / "input.raw", "-af",
+                              "volume=0.8", "-ar", "44100", "-b:a", "256k", folder / "ffmpeg.mp3"}));
+        });
+    Report("Effect chain and MP3 encoder: speed", runs.Speed(), Target::AtLeast, 0.85, "x ffmpeg");
 }
 
 void MeasureMemory() {

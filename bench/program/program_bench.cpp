@@ -1,11 +1,11 @@
 // The whole program beside a bare Qt window and the ffmpeg command: start-up, idling and recording.
 
-#include <algorithm>
 #include <ctime>
 #include <future>
 #include <random>
 
 #include "support/footprint.h"
+#include "support/paired_runs.h"
 #include "support/private_home.h"
 #include "support/program/program_rig.h"
 #include "support/report.h"
@@ -18,7 +18,11 @@ using namespace test;
 using Seconds = std::chrono::duration<double>;
 
 constexpr char kBareTitle[] = "Bare window";
-constexpr int kStarts = 7;
+/// A start takes less than half a second; a run of memory takes the settling as well; a run of recording takes half a
+/// minute of the clock, which both sides share.
+constexpr int kStarts = 9;
+constexpr int kIdleRuns = 5;
+constexpr int kRecordings = 3;
 constexpr auto kSettling = 2s;
 constexpr auto kIdleSpan = 10s;
 constexpr auto kRecordingSpan = 20s;
@@ -47,9 +51,12 @@ double SecondsToWindow(const Screen& screen, const std::string& executable, std:
     return Seconds(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
+/// What it holds once its window is on show and it has settled.
+double IdleMegabytes(const Screen& screen, const std::string& executable, std::string_view title) {
+    const Process process({executable});
+    screen.WaitForWindow(title);
+    std::this_thread::sleep_for(kSettling);
+    return Footprint::Of(process).megabytes;
 }
 
 std::string Beside(const char* format, double ours, double theirs) {
@@ -59,27 +66,23 @@ std::string Beside(const char* format, double ours, double theirs) {
 }
 
 void MeasureStart(const Screen& screen) {
-    std::vector<double> program;
-    std::vector<double> bare;
-    for (int run = 0; run < kStarts; ++run) {
-        program.push_back(SecondsToWindow(screen, ProgramRig::Executable(), kProgramTitle));
-        bare.push_back(SecondsToWindow(screen, MIVO_BARE_WINDOW, kBareTitle));
-    }
-    Report(Beside("start to main window, %.2f s / bare window, %.2f s", Median(program), Median(bare)),
-           Median(program) / Median(bare), Target::AtMost, 2.5, "x");
+    const PairedRuns runs = InTurn(
+        kStarts, [&] { return SecondsToWindow(screen, ProgramRig::Executable(), kProgramTitle); },
+        [&] { return SecondsToWindow(screen, MIVO_BARE_WINDOW, kBareTitle); });
+    Report(Beside("start to main window, %.2f s / bare window, %.2f s", runs.MedianOurs(), runs.MedianTheirs()),
+           runs.Ratio(), Target::AtMost, 2.5, "x");
 }
 
 void MeasureIdle(const Screen& screen) {
-    const Process bare({MIVO_BARE_WINDOW});
-    screen.WaitForWindow(kBareTitle);
+    const PairedRuns runs = InTurn(
+        kIdleRuns, [&] { return IdleMegabytes(screen, ProgramRig::Executable(), kProgramTitle); },
+        [&] { return IdleMegabytes(screen, MIVO_BARE_WINDOW, kBareTitle); });
+    Report(Beside("idle: memory, %.0f MB / bare window, %.0f MB", runs.MedianOurs(), runs.MedianTheirs()), runs.Ratio(),
+           Target::AtMost, 1.5, "x");
+
     const Process program({ProgramRig::Executable()});
     screen.WaitForWindow(kProgramTitle);
-
     Report("idle: share of a core", CpuPercent(program, kIdleSpan), Target::AtMost, 0.5, "%");
-    const double ours = Footprint::Of(program).megabytes;
-    const double theirs = Footprint::Of(bare).megabytes;
-    Report(Beside("idle: memory, %.0f MB / bare window, %.0f MB", ours, theirs), ours / theirs, Target::AtMost, 1.5,
-           "x");
 }
 
 /// A swelling tone in noise, which keeps the encoder and the waveforms busy.
@@ -95,7 +98,8 @@ Sound BusySound(int hertz) {
     return sound;
 }
 
-void MeasureRecording(ProgramRig& rig) {
+/// The share of a core that the program and ffmpeg use while each records both sources to MP3.
+std::pair<double, double> Record(ProgramRig& rig) {
     rig.Audio().Play(SoundServer::kMic, BusySound(400));
     rig.Audio().Play(SoundServer::kSpeakers, BusySound(1500));
 
@@ -103,19 +107,24 @@ void MeasureRecording(ProgramRig& rig) {
     const Process ffmpeg({"ffmpeg", "-nostdin", "-v", "error", "-f", "pulse", "-i", "mic", "-f", "pulse", "-i",
                           "speakers.monitor", "-filter_complex", "amix=inputs=2", "-ar", "44100", "-b:a", "256k",
                           folder / "yardstick.mp3"});
+    const std::size_t recordings = ProgramRig::Recordings().size();
     const Process program({ProgramRig::Executable()});
     rig.Desktop().WaitForWindow(kProgramTitle);
     rig.Desktop().Key("ctrl+F2");
-    if (!WaitUntil([] { return !ProgramRig::Recordings().empty(); })) {
+    if (!WaitUntil([&] { return ProgramRig::Recordings().size() > recordings; })) {
         throw std::runtime_error("The program doesn't record");
     }
 
     // Over the same seconds, so that both meet the same load on the machine.
     auto yardstick = std::async(std::launch::async, [&] { return CpuPercent(ffmpeg, kRecordingSpan); });
     const double ours = CpuPercent(program, kRecordingSpan);
-    const double theirs = yardstick.get();
-    Report(Beside("recording with waveforms: CPU, %.1f %% / ffmpeg, %.1f %%", ours, theirs), ours / theirs,
-           Target::AtMost, 3, "x");
+    return {ours, yardstick.get()};
+}
+
+void MeasureRecording(ProgramRig& rig) {
+    const PairedRuns runs = Together(kRecordings, [&] { return Record(rig); });
+    Report(Beside("recording with waveforms: CPU, %.1f %% / ffmpeg, %.1f %%", runs.MedianOurs(), runs.MedianTheirs()),
+           runs.Ratio(), Target::AtMost, 3, "x");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using Seconds = std::chrono::duration<double>;
 constexpr char kBareTitle[] = "Bare window";
 /// A start takes less than half a second; a run of memory takes the settling as well; a run of recording takes half a
 /// minute of the clock, which both sides share.
-constexpr int kStarts = 9;
+constexpr int kStarts = 15;
 constexpr int kIdleRuns = 5;
 constexpr int kRecordings = 3;
 constexpr auto kSettling = 2s;

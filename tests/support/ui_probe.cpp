@@ -101,10 +101,24 @@ std::chrono::milliseconds UiProbe::LongestSilence(std::chrono::steady_clock::tim
     return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
 }
 
+std::string UiProbe::DescribeProgram() {
+    if (const auto status = program_.Wait(std::chrono::milliseconds(0))) {
+        return "The program has ended with " + std::to_string(*status) + ".";
+    }
+    ReadTrace();
+    if (beats_.empty()) {
+        return "The program's UI thread has not beaten yet.";
+    }
+    const auto silence = std::chrono::steady_clock::now() - beats_.back();
+    return "The program's UI thread last beat " +
+           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(silence).count()) + " ms ago.";
+}
+
 template <class Condition>
 void UiProbe::Await(const std::string& what, Condition holds) {
     if (!WaitUntil(holds)) {
-        throw std::runtime_error("waited in vain for " + what + ". On show:" + Describe(windows_));
+        throw std::runtime_error("waited in vain for " + what + ". " + DescribeProgram() +
+                                 " On show:" + Describe(windows_));
     }
 }
 

@@ -43,14 +43,15 @@ struct UiWindow {
 /// A `control` is a name or a text, and `index` picks one of several, such as the button of a row.
 class UiProbe {
 public:
-    UiProbe(const Screen& screen, const Process& program) : screen_(screen), program_(program) {}
+    UiProbe(const Screen& screen, Process& program) : screen_(screen), program_(program) {}
 
     // What is on show now. The trace follows the screen by a few milliseconds, so ask inside WaitUntil.
     std::vector<UiWindow> Windows();
     std::optional<UiWindow> FindWindow(std::string_view window);
     std::optional<UiControl> FindControl(std::string_view window, std::string_view control, std::size_t index = 0);
 
-    // These wait for what they need, and throw with a list of what is on show when it doesn't come.
+    // These wait for what they need. When it doesn't come they throw with a list of what is on show, and with how long
+    // the UI thread has been silent or how the program ended, which tell a lost click from a program that hangs.
     UiWindow Window(std::string_view window);
     UiControl Control(std::string_view window, std::string_view control, std::size_t index = 0);
     void WaitForText(std::string_view window, std::string_view control, std::string_view text);
@@ -68,11 +69,13 @@ public:
 
 private:
     void ReadTrace();
+    /// Whether the program still runs, and when its UI thread last beat.
+    std::string DescribeProgram();
     template <class Condition>
     void Await(const std::string& what, Condition holds);
 
     const Screen& screen_;
-    const Process& program_;
+    Process& program_;
     std::size_t bytesRead_ = 0;
     /// Oldest first.
     std::vector<UiWindow> windows_;

@@ -7,8 +7,10 @@
 namespace mivo::test {
 
 void OnlineTest::TearDown() {
+    constexpr std::size_t kMessages = 60;
     if (HasFailure()) {
-        std::cerr << ReadFile(DataFolder() / "crash.log");
+        std::cerr << ReadFile(DataFolder() / "crash.log") << "The program's last messages:\n"
+                  << LastMessages(kMessages);
     }
 }
 

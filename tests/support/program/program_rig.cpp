@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -56,6 +57,24 @@ void ProgramRig::Start(std::vector<std::string> environment, const std::filesyst
     ui_.emplace(screen_, *program_);
     const WindowId window = ui_->Window(kMainWindow).id;
     Require("the main window", [&] { return screen_.WindowRect(window).has_value(); });
+}
+
+std::string ProgramRig::LastMessages(std::size_t count) const {
+    std::deque<std::string> kept;
+    std::istringstream lines(program_ ? program_->Errors() : "");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("ui {") == std::string::npos && line.find("beat ") == std::string::npos) {
+            kept.push_back(std::move(line));
+            if (kept.size() > count) {
+                kept.pop_front();
+            }
+        }
+    }
+    std::string text;
+    for (const std::string& line : kept) {
+        text += line + '\n';
+    }
+    return text;
 }
 
 void ProgramRig::Terminate() {

@@ -49,6 +49,9 @@ public:
 
     /// Returns when the main window is on show. `environment` is that of ProcessOptions.
     void Start(std::vector<std::string> environment = {}, const std::filesystem::path& executable = Executable());
+    /// The last `count` lines of what the program, and the web engine in it, said on its standard error, without the
+    /// trace of its windows and beats; empty before the first start.
+    std::string LastMessages(std::size_t count) const;
     /// Ends the program as the end of the log-on does. Throws unless it exits with 0.
     void Terminate();
     void Restart();

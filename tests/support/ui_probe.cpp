@@ -40,6 +40,11 @@ std::string Describe(const std::vector<UiWindow>& windows) {
     return text;
 }
 
+std::string Describe(const Rect& rect) {
+    return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
+           std::to_string(rect.y);
+}
+
 /// The program counts in layout units, so on a scaled screen it may be a pixel out.
 bool IsAbout(const std::optional<Rect>& actual, const Rect& traced) {
     return actual && std::ranges::all_of(std::array{&Rect::x, &Rect::y, &Rect::width, &Rect::height},
@@ -114,11 +119,15 @@ std::string UiProbe::DescribeProgram() {
            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(silence).count()) + " ms ago.";
 }
 
+std::runtime_error UiProbe::Failure(const std::string& what, const std::string& detail) {
+    return std::runtime_error("waited in vain for " + what + ". " + detail + DescribeProgram() +
+                              " On show:" + Describe(windows_));
+}
+
 template <class Condition>
 void UiProbe::Await(const std::string& what, Condition holds) {
     if (!WaitUntil(holds)) {
-        throw std::runtime_error("waited in vain for " + what + ". " + DescribeProgram() +
-                                 " On show:" + Describe(windows_));
+        throw Failure(what);
     }
 }
 
@@ -142,9 +151,15 @@ std::optional<UiControl> UiProbe::FindControl(std::string_view window, std::stri
 
 UiWindow UiProbe::Window(std::string_view window) {
     std::optional<UiWindow> found;
+    std::optional<Rect> placed;
     // Until the trace and the server agree, the window manager is still placing it.
-    Await(std::string(window),
-          [&] { return (found = FindWindow(window)) && IsAbout(screen_.WindowRect(found->id), found->rect); });
+    if (!WaitUntil([&] {
+            return (found = FindWindow(window)) && IsAbout(placed = screen_.WindowRect(found->id), found->rect);
+        })) {
+        throw Failure(std::string(window), found ? "The trace has it at " + Describe(found->rect) + ", the X server " +
+                                                       (placed ? "at " + Describe(*placed) : "not on show") + ". "
+                                                 : "");
+    }
     return *found;
 }
 

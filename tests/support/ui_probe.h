@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ private:
     void ReadTrace();
     /// Whether the program still runs, and when its UI thread last beat.
     std::string DescribeProgram();
+    /// What a wait that gave up throws; `detail` ends with a full stop where there is one.
+    std::runtime_error Failure(const std::string& what, const std::string& detail = "");
     template <class Condition>
     void Await(const std::string& what, Condition holds);
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/port_audio_stream.h"
 #include "platform/audio/server_connection.h"
+#include "platform/os/debug_output.h"
 #include "platform/os/semaphore.h"
 #include "platform/os/thread_name.h"
 
@@ -65,6 +68,7 @@ public:
     void Let() {
         const std::lock_guard lock(mutex_);
         if (--holders_ == 0) {
+            opened_ = StreamClock::now();
             changed_.notify_all();
         }
     }
@@ -75,17 +79,19 @@ public:
         changed_.notify_all();
     }
 
-    /// False when `stopping` came first.
-    bool WaitUntilOpen(const std::atomic<bool>& stopping) {
+    /// When it last opened, if it has since it was held; none when `stopping` came first. A waiter that gets the
+    /// processor late learns the same moment as one that was waiting.
+    std::optional<StreamClock::time_point> WaitUntilOpen(const std::atomic<bool>& stopping) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return holders_ == 0 || stopping; });
-        return !stopping;
+        return stopping ? std::nullopt : std::optional(opened_);
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int holders_ = 0;
+    StreamClock::time_point opened_{};
 };
 
 /// What the two directions share. Its thread calls Begin(), then Step() once a period.
@@ -180,19 +186,28 @@ public:
         server_.WatchOnlyCapture(capture_);
         // Live from now on, so that the stream's sound is waited for, however late, and not made up with silence. The
         // first sound tells when it really began, which is later where the stream waits for others to open.
-        SetLive(StreamClock::now(), /*guess=*/true);
+        opened_ = StreamClock::now();
+        SetLive(opened_, /*guess=*/true);
         return true;
     }
 
+    /// The take's sound begins when its streams start together, or at the open of one that is alone, whenever its
+    /// thread gets the processor: what it captured before is older than the take, and what it captured since is the
+    /// take's. On a busy machine one of two streams that start together may wake tens of milliseconds after the other.
     Outcome Begin(const std::atomic<bool>& stopping) override {
-        if (!StartingGate::Instance().WaitUntilOpen(stopping)) {
+        const std::optional<StreamClock::time_point> together = StartingGate::Instance().WaitUntilOpen(stopping);
+        if (!together) {
             return Outcome::Finished;
         }
-        // What came while it waited is older than the take.
-        if (!Discard()) {
+        started_ = StreamClock::now();
+        const StreamClock::time_point from = std::max(*together, opened_);
+        if (!ReadWhatIsReady()) {
             return Outcome::Lost;
         }
-        started_ = StreamClock::now();
+        DropCapturedBefore(from);
+        if (os::IsDebugOutputEnabled()) {
+            TraceBegin(from);
+        }
         return Outcome::Running;
     }
 
@@ -272,6 +287,31 @@ private:
             }
         }
         return total;
+    }
+
+    /// Of the sound held, what the capture times put before the moment.
+    void DropCapturedBefore(StreamClock::time_point moment) {
+        if (!heldBegin_ || *heldBegin_ >= moment) {
+            return;
+        }
+        const auto frames = static_cast<long>(
+            std::ceil(std::chrono::duration<double>(moment - *heldBegin_).count() * format_.sampleRate));
+        const std::size_t dropped = std::min(held_.size(), BytesOf(frames));
+        held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        heldBegin_ = held_.empty() ? std::nullopt : std::optional(*heldBegin_ + DurationOf(dropped));
+        droppedAtBegin_ = dropped;
+    }
+
+    void TraceBegin(StreamClock::time_point from) const {
+        const auto ms = [](StreamClock::duration duration) {
+            return std::chrono::duration<double, std::milli>(duration).count();
+        };
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "capture %s begins %.1f ms after its take, keeping %.1f ms, dropping %.1f ms\n",
+                      endpoint_.streamName.c_str(), ms(started_ - from), ms(DurationOf(held_.size())),
+                      ms(DurationOf(droppedAtBegin_)));
+        os::DebugOutput(line);
     }
 
     /// On the device service's worker, before the stream's thread runs.
@@ -367,7 +407,9 @@ private:
     int watchedStep_ = 0;
     std::optional<StreamClock::time_point> heldBegin_; ///< The latest that the first of `held_` can have been captured.
     StreamClock::time_point heldSeen_{};               ///< When the read was that gave `heldBegin_`.
+    StreamClock::time_point opened_{};
     StreamClock::time_point started_{};
+    std::size_t droppedAtBegin_ = 0; ///< Bytes.
 };
 
 class Playback final : public Transfer {

@@ -64,8 +64,9 @@ public:
 };
 
 /// While one lives, capture streams that open wait to start until none does, and then start at once, each on its own
-/// thread. The server hands a source's sound over in blocks, to the streams that are there at that moment, so two
-/// sources opened one after the other might otherwise begin a block apart.
+/// thread, with the sound captured from that moment on, however late its thread gets the processor. The server hands a
+/// source's sound over in blocks, to the streams that are there at that moment, so two sources opened one after the
+/// other might otherwise begin a block apart.
 class StartTogether {
 public:
     StartTogether();

@@ -478,10 +478,11 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
         }
     }
     EXPECT_LE(std::abs(cuts[0] - cuts[1]), kAroundCut) << "frames between the cuts";
-    // Everywhere else, each tenth of a second where the first copy has begun and runs on for a while, the two copies
-    // are as close as they were lined up at the start.
+    // Everywhere else, each tenth of a second where both copies run and the first runs on for a while, the two copies
+    // are as close as they were lined up at the start. Each copy begins with the sound of the moment that its stream
+    // began, which its capture times tell to a fraction of a millisecond, so either may begin first.
     const Sound first = sound.Channel(0);
-    const std::ptrdiff_t begin = FindCount(first);
+    const std::ptrdiff_t begin = std::max(FindCount(first), FindCount(sound.Channel(1))) + 2 * first.rate / 1000;
     std::vector<std::ptrdiff_t> points;
     for (std::ptrdiff_t at = begin; at + kRampTop < std::ssize(first.samples); at += first.rate / 10) {
         const auto runs = [&](std::ptrdiff_t from, std::ptrdiff_t frames) {

@@ -4,13 +4,34 @@
 
 #include "foundation/files/folders.h"
 #include "foundation/text/encoding.h"
+#include "foundation/text/format.h"
 #include "platform/audio/stream.h"
+#include "platform/os/debug_output.h"
 #include "platform/os/thread_name.h"
 #include "recording/devices/audio_dev_srv.h"
 #include "recording/output/output_session.h"
 #include "recording/output/recorder_errors.h"
 
 namespace mivo {
+namespace {
+
+std::vector<PauseSpans::Part> PartsOfWhole(int frames) {
+    return {{0, frames}};
+}
+
+/// To the debug output: what a pause kept of a block that it cut in part.
+void TracePauseCut(const CqAudioFrame& frame, std::chrono::steady_clock::time_point begins, int silence,
+                   const std::vector<PauseSpans::Part>& parts) {
+    std::string line =
+        FormatString("pause cut %d %.6f %d: silence %d, kept", frame.source,
+                     std::chrono::duration<double>(begins.time_since_epoch()).count(), frame.frames, silence);
+    for (const auto& [first, last] : parts) {
+        line += FormatString(" %d-%d", first, last);
+    }
+    os::DebugLine(line);
+}
+
+} // namespace
 
 COutputRecorder::~COutputRecorder() {
     Stop();
@@ -78,6 +99,9 @@ int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
     const auto now = std::chrono::steady_clock::now();
     const auto begins = frame->captured.value_or(frame->standsFor.value_or(now));
     const auto [silence, parts] = pauses_.Keep(frame->source, begins, frame->frames, frame->sampleRate);
+    if (os::IsDebugOutputEnabled() && (silence > 0 || (!parts.empty() && parts != PartsOfWhole(frame->frames)))) {
+        TracePauseCut(*frame, begins, silence, parts);
+    }
     const auto queue = [&](std::unique_ptr<CqAudioFrame> part) {
         auto command = std::make_shared<CCmdProcessCapture>();
         command->source = part->source;

@@ -393,17 +393,42 @@ std::string PlayCountToTwins(SoundServer& server) {
     return twin;
 }
 
-/// Where the count of a channel jumps first, past any silence: its end if it never does.
-std::ptrdiff_t FindJump(const Sound& channel) {
-    int previous = 0;
-    for (std::size_t frame = 0; frame < channel.samples.size(); ++frame) {
-        const int count = channel.samples[frame];
-        if (count != 0 && previous != 0 && count != previous % kRampTop + 1) {
-            return static_cast<std::ptrdiff_t>(frame);
-        }
-        previous = count != 0 ? count : previous;
+/// A place where a count doesn't run on: it jumps or repeats, or has silence within.
+struct CountBreak {
+    std::ptrdiff_t at = 0; ///< The frame where it goes on.
+    int before = 0;        ///< The count before the break.
+    int after = 0;         ///< The count where it goes on.
+    std::ptrdiff_t silent = 0;
+
+    /// Of the same sound, wherever it lies.
+    bool SameAs(const CountBreak& other) const {
+        return before == other.before && after == other.after && silent == other.silent;
     }
-    return std::ssize(channel.samples);
+};
+
+std::ostream& operator<<(std::ostream& out, const CountBreak& place) {
+    return out << "at " << place.at << ", " << place.before << " to " << place.after << " with " << place.silent
+               << " frames of silence";
+}
+
+/// Where the count of a channel breaks, past the silence before it and up to the silence after it.
+std::vector<CountBreak> FindBreaks(const Sound& channel) {
+    std::vector<CountBreak> breaks;
+    int previous = 0;
+    std::ptrdiff_t silent = 0;
+    for (std::ptrdiff_t frame = 0; frame < std::ssize(channel.samples); ++frame) {
+        const int count = channel.samples[frame];
+        if (count == 0) {
+            silent += previous != 0 ? 1 : 0;
+            continue;
+        }
+        if (previous != 0 && (silent > 0 || count != previous % kRampTop + 1)) {
+            breaks.push_back({frame, previous, count, silent});
+        }
+        previous = count;
+        silent = 0;
+    }
+    return breaks;
 }
 
 /// How many frames later the second channel holds the count that the first holds at each of `points`, where the
@@ -428,13 +453,19 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     constexpr int kSeconds = 20;
     constexpr int kPauseAt = 9;
     const std::string mic = PlayCountToTwins(server);
+    // On a busy machine the server now and then gives every stream of a source silence for a piece of its sound, which
+    // no recorder can bring back: plain recordings of both sources beside the take show where.
+    const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
+    const Listener plainSpeakers(monitor);
+    const Listener plainMic(mic);
+    const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.splitOn = true;
     take.parameters.splitIntervalMs = 6000;
     ASSERT_TRUE(take.Start());
     const auto start = std::chrono::steady_clock::now();
     std::chrono::duration<double> paused{};
-    LevelMeters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
+    LevelMeters meters(mic, monitor);
     for (int second = 1; second <= kSeconds; ++second) {
         ASSERT_TRUE(take.RecordUntil(second * 1000));
         meters.Step(second);
@@ -448,6 +479,11 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     }
     take.recorder.Stop();
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start - paused;
+    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
+    const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
+    ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
+    const std::array<std::vector<CountBreak>, 2> serverBreaks{FindBreaks(plainSpeakers.Heard().Channel(0)),
+                                                              FindBreaks(plainMic.Heard().Channel(1))};
 
     auto files = take.notifications.All();
     files.pop_back();
@@ -457,25 +493,25 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
         sound.Append(Decode(ToPath(file.path)));
     }
     EXPECT_NEAR(sound.Seconds(), taken.count(), 0.3);
-    // The count is whole in each copy but where the pause cut it. Each source's cut begins where its own capture times
-    // put the pause, so the two cuts may lie a few milliseconds apart, and a source whose sound came in just as the
-    // recording was resumed may have lost a few frames more than the pause, which it gets back as silence there.
+    // The count is whole in each copy but where the pause cut it and where the server broke it for all. Each source's
+    // cut begins where its own capture times put the pause, so the two cuts may lie a few milliseconds apart, and a
+    // source whose sound came in just as the recording was resumed may have lost a few frames more than the pause,
+    // which it gets back as silence there.
     constexpr std::ptrdiff_t kAroundCut = 10 * 48000 / 1000;
     std::array<std::ptrdiff_t, 2> cuts{};
+    std::vector<std::ptrdiff_t> breaks; ///< Of either copy, around which the two aren't compared.
     for (const int channel : {0, 1}) {
-        const Sound copy = sound.Channel(channel);
-        const std::ptrdiff_t cut = cuts[channel] = FindJump(copy);
-        ASSERT_LT(cut, std::ssize(copy.samples)) << "in channel " << channel;
-        const auto silence = std::find_if(copy.samples.rbegin() + (std::ssize(copy.samples) - cut), copy.samples.rend(),
-                                          [](int sample) { return sample != 0; });
-        const std::ptrdiff_t before = copy.samples.rend() - silence;
-        EXPECT_LE(cut - before, kAroundCut) << "frames of silence at the pause in channel " << channel;
-        for (const auto& [from, to] :
-             {std::pair(std::ptrdiff_t{0}, before), std::pair(cut, std::ssize(copy.samples))}) {
-            const RampReport count =
-                CheckRamp({copy.rate, 1, {copy.samples.begin() + from, copy.samples.begin() + to}});
-            EXPECT_TRUE(count.IsWhole()) << count << " in channel " << channel << " from " << from;
+        std::vector<CountBreak> ours;
+        for (const CountBreak& place : FindBreaks(sound.Channel(channel))) {
+            breaks.push_back(place.at);
+            if (std::ranges::none_of(serverBreaks[channel], [&](const auto& other) { return place.SameAs(other); })) {
+                ours.push_back(place);
+            }
         }
+        ASSERT_THAT(ours, testing::SizeIs(1)) << "in channel " << channel << ", where the server broke the count "
+                                              << testing::PrintToString(serverBreaks[channel]);
+        cuts[channel] = ours.front().at;
+        EXPECT_LE(ours.front().silent, kAroundCut) << "frames of silence at the pause in channel " << channel;
     }
     EXPECT_LE(std::abs(cuts[0] - cuts[1]), kAroundCut) << "frames between the cuts";
     // Everywhere else, each tenth of a second where both copies run and the first runs on for a while, the two copies
@@ -488,9 +524,9 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
         const auto runs = [&](std::ptrdiff_t from, std::ptrdiff_t frames) {
             return first.samples[from + frames] == (first.samples[from] + frames - 1) % kRampTop + 1;
         };
-        const bool nearCut =
-            std::ranges::any_of(cuts, [&](std::ptrdiff_t cut) { return std::abs(at - cut) < kAroundCut; });
-        if (!nearCut && runs(std::max(at - 2 * first.rate / 1000, begin), 4 * first.rate / 1000)) {
+        const bool nearBreak =
+            std::ranges::any_of(breaks, [&](std::ptrdiff_t place) { return std::abs(at - place) < kAroundCut; });
+        if (!nearBreak && runs(std::max(at - 2 * first.rate / 1000, begin), 4 * first.rate / 1000)) {
             points.push_back(at);
         }
     }

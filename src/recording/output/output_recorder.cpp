@@ -41,6 +41,9 @@ bool COutputRecorder::Start() {
     Stop();
     link_.state.SetState(0);
     pauses_.Clear();
+    for (std::deque<HeldFrame>& held : heldBack_) {
+        held.clear();
+    }
     CompleteParameters();
     CreateDirectoryPath(parameters_.outputFolder); // A failure shows when the file can't be created.
 
@@ -98,30 +101,50 @@ int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
     // Sound still comes after a stop, as the output thread waits for what was captured before it.
     const auto now = std::chrono::steady_clock::now();
     const auto begins = frame->captured.value_or(frame->standsFor.value_or(now));
-    const auto [silence, parts] = pauses_.Keep(frame->source, begins, frame->frames, frame->sampleRate);
-    if (os::IsDebugOutputEnabled() && (silence > 0 || (!parts.empty() && parts != PartsOfWhole(frame->frames)))) {
-        TracePauseCut(*frame, begins, silence, parts);
+    const std::vector<PauseSpans::Kept> decided =
+        pauses_.Keep(frame->source, begins, frame->frames, frame->sampleRate, now);
+    // Only this source's pump thread comes here, and a start comes while no pump runs.
+    std::deque<HeldFrame>& held = heldBack_.at(frame->source);
+    std::size_t next = 0;
+    for (; next < decided.size() && !held.empty(); ++next) {
+        Queue(*held.front().frame, decided[next], held.front().arrival);
+        held.pop_front();
+    }
+    if (next < decided.size()) {
+        Queue(*frame, decided[next], now);
+    } else {
+        held.push_back({frame->Clone(), now});
+    }
+    return 0;
+}
+
+void COutputRecorder::Queue(const CqAudioFrame& frame, const PauseSpans::Kept& kept,
+                            std::chrono::steady_clock::time_point arrival) {
+    const auto& [silence, parts] = kept;
+    const auto begins = frame.captured.value_or(frame.standsFor.value_or(arrival));
+    if (os::IsDebugOutputEnabled() && (silence > 0 || (!parts.empty() && parts != PartsOfWhole(frame.frames)))) {
+        TracePauseCut(frame, begins, silence, parts);
     }
     const auto queue = [&](std::unique_ptr<CqAudioFrame> part) {
         auto command = std::make_shared<CCmdProcessCapture>();
         command->source = part->source;
         command->reserved = part->reserved;
         command->frame = std::move(part);
-        command->arrival = now;
+        command->arrival = arrival;
         link_.commands.Push(std::move(command));
         link_.wakeUp.Release();
     };
-    const std::chrono::nanoseconds perFrame = std::chrono::seconds(1) / std::max(frame->sampleRate, 1);
+    const std::chrono::nanoseconds perFrame = std::chrono::seconds(1) / std::max(frame.sampleRate, 1);
     if (silence > 0) {
-        auto filler = std::make_unique<CqAudioFrame>(silence, frame->channels, frame->sampleRate, frame->source);
+        auto filler = std::make_unique<CqAudioFrame>(silence, frame.channels, frame.sampleRate, frame.source);
         filler->standsFor = begins - silence * perFrame;
         queue(std::move(filler));
     }
     for (const auto& [first, last] : parts) {
-        auto part = frame->Clone();
-        if (last - first != frame->frames) {
-            const auto channels = static_cast<std::ptrdiff_t>(frame->channels);
-            part->samples.assign(frame->samples.begin() + first * channels, frame->samples.begin() + last * channels);
+        auto part = frame.Clone();
+        if (last - first != frame.frames) {
+            const auto channels = static_cast<std::ptrdiff_t>(frame.channels);
+            part->samples.assign(frame.samples.begin() + first * channels, frame.samples.begin() + last * channels);
             part->frames = last - first;
             for (auto* time : {&part->captured, &part->standsFor}) {
                 if (*time) {
@@ -131,7 +154,6 @@ int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
         }
         queue(std::move(part));
     }
-    return 0;
 }
 
 void COutputRecorder::CompleteParameters() {

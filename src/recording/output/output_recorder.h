@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,10 +57,19 @@ private:
     bool StartSource(AudioSource source, CqDevKind kind, const std::wstring& device, const std::wstring& deviceId);
     void StopSources();
     void RunOutputThread(CArgOutput parameters);
+    /// Called on a source's pump thread: puts what stays of a frame in the queue.
+    void Queue(const CqAudioFrame& frame, const PauseSpans::Kept& kept, std::chrono::steady_clock::time_point arrival);
+
+    /// A frame whose fate the pauses don't know yet.
+    struct HeldFrame {
+        std::unique_ptr<CqAudioFrame> frame;
+        std::chrono::steady_clock::time_point arrival;
+    };
 
     CArgOutput parameters_;
     RecorderLink link_;
     PauseSpans pauses_;
+    std::array<std::deque<HeldFrame>, 2> heldBack_; ///< By source, the earliest first.
     mutable std::mutex sourcesMutex_;
     std::map<int, std::unique_ptr<CqAudioRecoder>> sources_;
     std::thread outputThread_;

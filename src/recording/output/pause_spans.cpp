@@ -14,6 +14,10 @@ using Seconds = std::chrono::duration<double>;
 constexpr std::chrono::milliseconds kGap{20};
 /// A source's sound that was captured this long after the resume shows that it lost sound during the pause.
 constexpr std::chrono::milliseconds kLost{150};
+/// How long a block that only its own capture time puts beyond the resume is held back at most, for the sound after it
+/// to tell whether it was captured then: a server that stalled catches up with its burst within a read or two. Shorter
+/// than what a stop waits for the later source.
+constexpr std::chrono::milliseconds kHeldAtMost{150};
 /// How far back a source's capture times are looked at for the least late. Clocks drift apart by a fraction of a
 /// millisecond in it.
 constexpr double kFloorSeconds = 1.0;
@@ -52,14 +56,54 @@ PauseSpans::Clock::time_point PauseSpans::Cut::Captured(Clock::time_point stamp)
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Seconds(seconds + floors.front().second)));
 }
 
-PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point stamp, int frames, int rate) {
-    if (frames < 1 || rate < 1) {
-        return {.parts = {{0, std::max(frames, 0)}}};
-    }
+std::vector<PauseSpans::Kept> PauseSpans::Keep(int source, Clock::time_point stamp, int frames, int rate,
+                                               Clock::time_point arrival) {
     const std::lock_guard lock(mutex_);
     Cut& cut = cuts_[source];
-    const Clock::time_point begin = cut.Captured(stamp);
-    cut.seconds += static_cast<double>(frames) / rate;
+    if ((frames < 1 || rate < 1) && cut.held.empty()) {
+        return {{.parts = {{0, std::max(frames, 0)}}}};
+    }
+    Block block{.stamp = stamp,
+                .captured = cut.Captured(stamp),
+                .arrival = arrival,
+                .position = cut.seconds,
+                .frames = std::max(frames, 0),
+                .rate = std::max(rate, 1),
+                .latest = stamp};
+    cut.seconds += static_cast<double>(block.frames) / block.rate;
+    if (!cut.held.empty()) {
+        // Sound is never captured before the sound that comes before it.
+        for (Block& earlier : cut.held) {
+            earlier.latest = std::min(earlier.latest, stamp - std::chrono::duration_cast<Clock::duration>(
+                                                                  Seconds(block.position - earlier.position)));
+        }
+        cut.held.push_back(block);
+        const bool caughtUp = stamp - block.captured < kGap;
+        return caughtUp || arrival - cut.held.front().arrival >= kHeldAtMost ? DecideHeld(cut) : std::vector<Kept>{};
+    }
+    Progress byStamp = cut.progress;
+    Kept kept = Decide(byStamp, block, stamp);
+    if (Progress byLeastLate = cut.progress; Decide(byLeastLate, block, block.captured) != kept) {
+        cut.held.push_back(block);
+        return {};
+    }
+    cut.progress = byStamp;
+    return {std::move(kept)};
+}
+
+std::vector<PauseSpans::Kept> PauseSpans::DecideHeld(Cut& cut) const {
+    std::vector<Kept> decided;
+    for (const Block& block : cut.held) {
+        decided.push_back(Decide(cut.progress, block, block.latest));
+    }
+    cut.held.clear();
+    return decided;
+}
+
+PauseSpans::Kept PauseSpans::Decide(Progress& cut, const Block& block, Clock::time_point latest) const {
+    const int frames = block.frames;
+    const int rate = block.rate;
+    const Clock::time_point begin = block.captured;
     const auto timeOf = [&](int frame) {
         return begin + std::chrono::duration_cast<Clock::duration>(Seconds(frame) / rate);
     };
@@ -99,8 +143,8 @@ PauseSpans::Kept PauseSpans::Keep(int source, Clock::time_point stamp, int frame
             kept.silence = static_cast<int>(std::min<long>(-owed, rate));
             owed = 0;
         }
-        // By the block's own capture time, which is never early: only a loss brings it that far beyond the resume.
-        const int lost = frameAt(*span.to + kLost, stamp);
+        // By the latest that the block can have been captured: only a loss brings it that far beyond the resume.
+        const int lost = frameAt(*span.to + kLost, latest);
         const int last =
             std::min({frames, frame + static_cast<int>(std::min<long>(owed, frames)), std::max(lost, frame)});
         cut.droppedSeconds += static_cast<double>(last - frame) / rate;

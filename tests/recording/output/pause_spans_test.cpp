@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <deque>
 #include <functional>
 
 namespace mivo {
@@ -14,30 +15,35 @@ PauseSpans::Clock::time_point At(int milliseconds) {
     return PauseSpans::Clock::time_point(std::chrono::milliseconds(milliseconds));
 }
 
-/// Feeds a source blocks of 100 frames at 1 kHz, captured at the given moments, and gives the parts of its sound that
-/// stay, counted from its first frame; silence that it is given is a part from -1 of that length. `Before` runs before
-/// the block of that index.
+/// Feeds a source blocks of 100 frames at 1 kHz, captured at the given moments and arriving at the given ones (else
+/// as their last frame is captured), and gives the parts of its sound that stay, counted from its first frame; silence
+/// that it is given is a part from -1 of that length. `Before` runs before the block of that index.
 std::vector<Part> Feed(PauseSpans& pauses, int source, const std::vector<int>& blocksMs, std::size_t beforeIndex = 0,
-                       const std::function<void()>& before = {}) {
+                       const std::function<void()>& before = {}, const std::vector<int>& arrivalsMs = {}) {
     std::vector<Part> kept;
-    int offset = 0;
+    std::deque<int> offsets; ///< Of the blocks whose fate is still to come.
     for (std::size_t index = 0; index < blocksMs.size(); ++index) {
         if (before && index == beforeIndex) {
             before();
         }
-        const auto [silence, parts] = pauses.Keep(source, At(blocksMs[index]), 100, 1000);
-        if (silence > 0) {
-            kept.emplace_back(-1, silence);
-        }
-        for (const auto& [first, last] : parts) {
-            if (!kept.empty() && kept.back().second == offset + first) {
-                kept.back().second = offset + last;
-            } else {
-                kept.emplace_back(offset + first, offset + last);
+        offsets.push_back(static_cast<int>(index) * 100);
+        const int arrival = index < arrivalsMs.size() ? arrivalsMs[index] : blocksMs[index] + 100;
+        for (const auto& [silence, parts] : pauses.Keep(source, At(blocksMs[index]), 100, 1000, At(arrival))) {
+            const int offset = offsets.front();
+            offsets.pop_front();
+            if (silence > 0) {
+                kept.emplace_back(-1, silence);
+            }
+            for (const auto& [first, last] : parts) {
+                if (!kept.empty() && kept.back().second == offset + first) {
+                    kept.back().second = offset + last;
+                } else {
+                    kept.emplace_back(offset + first, offset + last);
+                }
             }
         }
-        offset += 100;
     }
+    EXPECT_THAT(offsets, testing::IsEmpty()) << "blocks held back at the end";
     return kept;
 }
 
@@ -66,7 +72,7 @@ TEST(PauseSpans, EachSourceLosesThePausesLengthFromWhereItBegan) {
         // As on time: the least late blocks say when each was captured.
         {"late by a straying latency", Blocks(800, 1900, {0, 3, 1, 4, 0, 2}), 7, {{0, 250}, {750, 1200}}},
         {"late by a latency that grows", Blocks(800, 1900, {0, 0, 4, 8, 12, 16, 20, 24}), 7, {{0, 250}, {750, 1200}}},
-        {"losing 600 ms in the pause", {800, 900, 1000, 1700, 1800}, 3, {{0, 250}, {300, 500}}},
+        {"losing 600 ms in the pause", {800, 900, 1000, 1700, 1800, 1900, 2000}, 3, {{0, 250}, {300, 700}}},
         {"beginning in the pause", Blocks(1300, 1900), 2, {{250, 700}}},
         {"beginning after it", Blocks(1600, 1900), 0, {{0, 400}}},
     };
@@ -79,6 +85,35 @@ TEST(PauseSpans, EachSourceLosesThePausesLengthFromWhereItBegan) {
             pauses.Resume(At(1600));
         };
         EXPECT_EQ(Feed(pauses, 0, each.blocks, each.resumedBefore, resume), each.kept) << each.what;
+    }
+}
+
+/// Paused from 1050 to 1550 ms while the server stalls, and delivers the sound that it kept in a burst of two reads:
+/// each block of a read is stamped as if the read had brought it as soon as it could, so the first read's come as late
+/// as a loss would leave them, and the second read's as they should. The pause's 500 ms go all the same.
+TEST(PauseSpans, TheBurstOfAServerThatStalledLosesThePausesLengthAsAnySound) {
+    const struct {
+        const char* what;
+        std::vector<int> blocks;
+        std::vector<int> arrivals;
+        std::size_t resumedBefore;
+    } cases[] = {
+        {"stalling from within the pause until after it",
+         {800, 900, 1000, 1100, 1200, 1700, 1800, 1900, 1610, 1710, 1810, 1910, 2000, 2100, 2200},
+         {900, 1000, 1100, 1200, 1300, 2000, 2000, 2000, 2010, 2010, 2010, 2010, 2100, 2200, 2300},
+         5},
+        {"stalling from just after the resume",
+         {800, 900, 1000, 1100, 1200, 1300, 1400, 1800, 1900, 2000, 1810, 1910, 2010, 2100, 2200},
+         {900, 1000, 1100, 1200, 1300, 1400, 1500, 2100, 2100, 2100, 2110, 2110, 2110, 2200, 2300},
+         7},
+    };
+    for (const auto& each : cases) {
+        PauseSpans pauses;
+        pauses.Pause(At(1050));
+        EXPECT_EQ(Feed(
+                      pauses, 0, each.blocks, each.resumedBefore, [&] { pauses.Resume(At(1550)); }, each.arrivals),
+                  (std::vector<Part>{{0, 250}, {750, 1500}}))
+            << each.what;
     }
 }
 
@@ -95,9 +130,10 @@ TEST(PauseSpans, KeepEachSourcesCutApartAndStartAfresh) {
     pauses.Clear();
     pauses.Pause(At(2001));
     pauses.Resume(At(2002));
-    EXPECT_THAT(pauses.Keep(0, At(2000), 480, 48000).parts, ElementsAre(Part{0, 48}, Part{96, 480}));
+    EXPECT_THAT(pauses.Keep(0, At(2000), 480, 48000, At(2010)),
+                ElementsAre(PauseSpans::Kept{.parts = {{0, 48}, {96, 480}}}));
     pauses.Clear();
-    EXPECT_THAT(pauses.Keep(0, At(1000), 100, 1000).parts, ElementsAre(Part{0, 100}));
+    EXPECT_THAT(pauses.Keep(0, At(1000), 100, 1000, At(1100)), ElementsAre(PauseSpans::Kept{.parts = {{0, 100}}}));
 }
 
 } // namespace

@@ -49,7 +49,8 @@ std::array<double, DropWatch::kPins> DropWatch::Owed() {
         ranges[pin] = {least->lateness, most->lateness};
     }
     if (!inStep_) {
-        inStep_ = (ranges[1].least + ranges[1].most) / 2 - (ranges[0].least + ranges[0].most) / 2;
+        // As they were at their least late: a pin that dropped sound in these seconds arrived later only after it.
+        inStep_ = ranges[1].least - ranges[0].least;
         return {};
     }
     // How much later than in step each pin's floors have all been, against all of the other's: a pin owed silence

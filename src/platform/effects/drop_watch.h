@@ -20,7 +20,7 @@ public:
     /// The sound of `pin` from `position` on, in seconds of its own, was captured at `time`, in seconds.
     void Note(int pin, double time, double position);
     /// Seconds of silence that each pin is owed for sound dropped since the last call; none at the first call, which
-    /// takes the two as they are to be in step.
+    /// takes the two as they were to be in step, and owes for the seconds before it at the next.
     std::array<double, kPins> Owed();
 
 private:

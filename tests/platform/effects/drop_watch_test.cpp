@@ -63,6 +63,9 @@ TEST(DropWatch, OwesSilenceOnlyForALastingStepOfOneSource) {
         {"a step too short to be a drop", {{1, 20.0, 0.002}}, {0, 0}},
         {"a stall of two seconds", {{1, 20.0, 0.050, 22.0}}, {0, 0}},
         {"sound dropped and later given back", {{1, 20.0, 0.010, 40.0}}, {0.010, 0.010}},
+        // Before the watch has seen three seconds of both: it knows how the two were lined up all the same.
+        {"pin 1 dropped a piece in its first second", {{1, 0.6, 0.0053}}, {0, 0.0053}},
+        {"pin 0 dropped 10 ms in its third second", {{0, 2.5, 0.010}}, {0.010, 0}},
     };
     for (const Case& c : cases) {
         const auto owed = Replay(c.steps);

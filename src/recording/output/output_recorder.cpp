@@ -105,6 +105,10 @@ int COutputRecorder::OnProcessCapture(const CqAudioFrame* frame) {
         pauses_.Keep(frame->source, begins, frame->frames, frame->sampleRate, now);
     // Only this source's pump thread comes here, and a start comes while no pump runs.
     std::deque<HeldFrame>& held = heldBack_.at(frame->source);
+    if (os::IsDebugOutputEnabled() && decided.empty() != !held.empty()) {
+        os::DebugLine(FormatString(decided.empty() ? "pause holds back %d from %.6f" : "pause lets %d go from %.6f",
+                                   frame->source, std::chrono::duration<double>(begins.time_since_epoch()).count()));
+    }
     std::size_t next = 0;
     for (; next < decided.size() && !held.empty(); ++next) {
         Queue(*held.front().frame, decided[next], held.front().arrival);

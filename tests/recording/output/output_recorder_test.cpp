@@ -372,12 +372,9 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
 }
 
-/// Where the first sound of a channel is, or where the count reaches `count` from `from` on.
-std::ptrdiff_t FindCount(const Sound& channel, std::optional<int> count = std::nullopt, std::ptrdiff_t from = 0) {
-    const auto begin = channel.samples.begin() + std::max<std::ptrdiff_t>(from, 0);
-    return std::find_if(begin, channel.samples.end(),
-                        [&](int sample) { return count ? sample == *count : sample != 0; }) -
-           channel.samples.begin();
+/// Where the first sound of a channel is.
+std::ptrdiff_t FindCount(const Sound& channel) {
+    return std::ranges::find_if(channel.samples, [](int sample) { return sample != 0; }) - channel.samples.begin();
 }
 
 /// The microphone hears the speakers, with the channels swapped, so that a file holds each source's copy of the same
@@ -552,16 +549,13 @@ TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
     const Sound mic = sound.Channel(1);
     EXPECT_TRUE(CheckRamp(speakers).IsWhole()) << CheckRamp(speakers);
     EXPECT_TRUE(CheckRamp(mic).IsWhole()) << CheckRamp(mic);
-    // Where the copy that began later begins, the other holds the same count within a period of the ramp.
-    const std::ptrdiff_t speakersBegin = FindCount(speakers);
-    const std::ptrdiff_t micBegin = FindCount(mic);
-    ASSERT_LT(std::max(speakersBegin, micBegin), static_cast<std::ptrdiff_t>(mic.Frames()));
-    const std::ptrdiff_t searchFrom = std::max(speakersBegin, micBegin) - kRampTop / 2;
-    const std::ptrdiff_t inMic =
-        micBegin >= speakersBegin ? micBegin : FindCount(mic, speakers.samples[speakersBegin], searchFrom);
-    const std::ptrdiff_t inSpeakers =
-        micBegin >= speakersBegin ? FindCount(speakers, mic.samples[micBegin], searchFrom) : speakersBegin;
-    EXPECT_LE(std::abs(inMic - inSpeakers), 2 * 48000 / 1000) << "frames of the microphone's copy after the speakers'";
+    // Just after the copy that began later begins, the other holds the same count. Each copy begins with the sound of
+    // the moment that its stream began, as its capture times tell, so either may begin a few frames first.
+    const std::ptrdiff_t at = std::max(FindCount(speakers), FindCount(mic)) + 2 * sound.rate / 1000;
+    ASSERT_LT(at + kRampTop / 2, static_cast<std::ptrdiff_t>(mic.Frames()));
+    const auto lag = TwinLags(sound, std::array{at}).front();
+    ASSERT_TRUE(lag.has_value());
+    EXPECT_LE(std::abs(*lag), 2 * 48000 / 1000) << "frames of the microphone's copy after the speakers'";
 }
 
 /// PipeWire hands the sound of one clock to all its streams at once, but drops pieces of it when its graph can't keep

@@ -23,14 +23,18 @@ std::string SocketPath() {
     return server + kScheme.size();
 }
 
-/// Where PipeWire's configuration, state and session bus go. TMPDIR and XDG_RUNTIME_DIR stay when a test empties
-/// its home.
-std::filesystem::path RigFolder() {
+/// The private runtime folder. TMPDIR and XDG_RUNTIME_DIR stay when a test empties its home.
+std::filesystem::path RuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr) {
         throw std::logic_error("A sound server needs a PrivateHome");
     }
-    return std::filesystem::path(runtime) / "pipewire-rig";
+    return runtime;
+}
+
+/// Where PipeWire's configuration, state and session bus go.
+std::filesystem::path RigFolder() {
+    return RuntimeFolder() / "pipewire-rig";
 }
 
 Arguments RawStreamCommand(const char* program, const std::string& device, const Sound& format, int latencyMs) {
@@ -182,6 +186,36 @@ void SoundServer::PlugMicrophone(const Device& device) {
     devices_[device.id] = {room, {micModule, roomModule}};
 }
 
+std::filesystem::path SoundServer::PacedFifo(const std::string& id) const {
+    if (kind_ != Kind::PulseAudio) {
+        throw std::logic_error("The rig has paced devices on PulseAudio only");
+    }
+    return RuntimeFolder() / (id + ".fifo");
+}
+
+void SoundServer::PlugPacedSpeakers(const Device& device, double drift) {
+    const std::filesystem::path fifo = PacedFifo(device.id);
+    const std::string module =
+        LoadModule({"module-pipe-sink", "sink_name=" + device.id, "file=" + fifo.string(), "format=s16le",
+                    "rate=" + std::to_string(device.rate), "channels=" + std::to_string(device.channels),
+                    Described("sink_properties", device)});
+    devices_[device.id] = {device.id, {module}};
+    devices_[device.id].reader =
+        std::make_unique<PacedPipe>(fifo, PacedPipe::End::Reader, Sound{device.rate, device.channels}, drift);
+}
+
+void SoundServer::PlugPacedMicrophone(const Device& device, double drift) {
+    const std::filesystem::path fifo = PacedFifo(device.id);
+    const std::string module =
+        LoadModule({"module-pipe-source", "source_name=" + device.id, "file=" + fifo.string(), "format=s16le",
+                    "rate=" + std::to_string(device.rate), "channels=" + std::to_string(device.channels),
+                    Described("source_properties", device)});
+    // It has no room, and so no capture stream of its own: its sink is itself.
+    devices_[device.id] = {device.id, {module}};
+    devices_[device.id].writer =
+        std::make_unique<PacedPipe>(fifo, PacedPipe::End::Writer, Sound{device.rate, device.channels}, drift);
+}
+
 std::string SoundServer::PlugSwappedTwin() {
     const std::string id = "twin";
     const std::string module =
@@ -194,6 +228,8 @@ std::string SoundServer::PlugSwappedTwin() {
 
 void SoundServer::Unplug(const std::string& id) {
     StopPlaying(id);
+    devices_.at(id).reader.reset();
+    devices_.at(id).writer.reset();
     for (const std::string& module : devices_.at(id).modules) {
         Pactl({"unload-module", module});
     }
@@ -237,6 +273,10 @@ void SoundServer::SetDefaultMicrophone(const std::string& id) {
 }
 
 void SoundServer::Play(const std::string& id, const Sound& sound) {
+    if (const auto& writer = devices_.at(id).writer) {
+        writer->Play(sound);
+        return;
+    }
     const std::string once = sound.Bytes();
     std::string bytes = once;
     for (double seconds = sound.Seconds(); seconds < kLongestPlaySeconds; seconds += sound.Seconds()) {
@@ -246,6 +286,9 @@ void SoundServer::Play(const std::string& id, const Sound& sound) {
 }
 
 void SoundServer::PlayOnce(const std::string& id, const Sound& sound) {
+    if (devices_.at(id).writer) {
+        throw std::logic_error("A paced microphone plays its sound over and over");
+    }
     StartPlayer(id, sound, sound.Bytes());
 }
 
@@ -260,7 +303,11 @@ void SoundServer::StartPlayer(const std::string& id, const Sound& format, const 
 }
 
 void SoundServer::StopPlaying(const std::string& id) {
-    devices_.at(id).player.reset();
+    Plugged& device = devices_.at(id);
+    device.player.reset();
+    if (device.writer) {
+        device.writer->Play({});
+    }
 }
 
 int SoundServer::CountCaptureStreams() const {

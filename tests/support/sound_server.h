@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "support/paced_pipe.h"
 #include "support/process.h"
 #include "support/server_processes.h"
 #include "support/session_bus.h"
@@ -62,6 +63,13 @@ public:
 
     void PlugSpeakers(const Device& device);
     void PlugMicrophone(const Device& device);
+    /// Devices with clocks of their own, as a card's are, `drift` faster than the monotonic clock: speakers whose
+    /// sound a thread of the test takes at that pace, so that their monitor delivers at it, and a microphone whose
+    /// sound a thread gives at that pace. The microphone plays what Play() puts in front of it, over and over, with
+    /// each frame at its place against the pace (a tone's phase tells when it was given), and silence before. Neither
+    /// is on the server's timer, nor on one clock with any other device. PulseAudio only, so far: elsewhere they throw.
+    void PlugPacedSpeakers(const Device& device, double drift);
+    void PlugPacedMicrophone(const Device& device, double drift);
     /// Plugs the microphone "twin", which hears the speakers' own sound with the two channels swapped, and makes it the
     /// default: a file of both sources then holds each source's copy of one sound in a channel of its own, and the
     /// server hands both copies over at the same moment. Returns its id.
@@ -71,9 +79,9 @@ public:
     void SetDefaultSpeakers(const std::string& id);
     void SetDefaultMicrophone(const std::string& id);
 
-    /// Plays the sound again and again, for up to two minutes, through speakers or in front of a microphone, in place
-    /// of what the test played there before. It returns when the server is playing it. In the device's own rate and
-    /// channels it arrives bit for bit.
+    /// Plays the sound again and again, for up to two minutes (in front of a paced microphone for as long as it is
+    /// plugged), through speakers or in front of a microphone, in place of what the test played there before. It
+    /// returns when the server is playing it. In the device's own rate and channels it arrives bit for bit.
     void Play(const std::string& id, const Sound& sound);
     void PlayOnce(const std::string& id, const Sound& sound);
     void StopPlaying(const std::string& id);
@@ -87,8 +95,13 @@ private:
         std::string sink;                 ///< Where sound for the device is played.
         std::vector<std::string> modules; ///< The newest first.
         std::unique_ptr<Process> player;
-        std::string stream; ///< The server's number for the player's stream.
+        std::string stream;                ///< The server's number for the player's stream.
+        std::unique_ptr<PacedPipe> reader; ///< Paced speakers' far end.
+        std::unique_ptr<PacedPipe> writer; ///< A paced microphone's, which plays in place of `player`.
     };
+
+    /// The fifo of a paced device, before its module is loaded.
+    std::filesystem::path PacedFifo(const std::string& id) const;
 
     void StartPlayer(const std::string& id, const Sound& format, const std::string& bytes);
 

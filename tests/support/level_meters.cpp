@@ -9,12 +9,21 @@ std::unique_ptr<Process> LevelMeter(const std::string& source, int latencyMs) {
 }
 
 void LevelMeters::Step(int second) {
-    if (second % kPeriodSeconds == 1) {
-        open_.clear();
-        open_.push_back(LevelMeter(sources_[0], 2));
-        open_.push_back(LevelMeter(sources_[1], 5));
-    } else if (second % kPeriodSeconds == 1 + kOpenSeconds) {
-        open_.clear();
+    for (std::size_t meter = 0; meter < open_.size(); ++meter) {
+        bool open = false;
+        if (cadence_.random) {
+            // Each second ends an open meter's time, or a closed one's, with the chance that makes the mean time right.
+            const int mean = open_[meter] ? cadence_.openSeconds : cadence_.periodSeconds - cadence_.openSeconds;
+            const bool change = std::bernoulli_distribution(1.0 / mean)(draws_);
+            open = open_[meter] ? !change : change;
+        } else {
+            open = (second - 1) % cadence_.periodSeconds < cadence_.openSeconds;
+        }
+        if (!open) {
+            open_[meter].reset();
+        } else if (!open_[meter]) {
+            open_[meter] = LevelMeter(sources_[meter], cadence_.latencyMs[meter]);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -272,6 +273,81 @@ TEST(Device, TheCaptureTimesOfASlowDeviceShowItsRate) {
     const double slope = (edge[1].lateness - edge[0].lateness) / (edge[1].position - edge[0].position);
     EXPECT_NEAR(slope * 1e6, (1 / (1 + kDrift) - 1) * 1e6, 20) << "ppm";
 }
+
+struct PacedDevice {
+    const char* name;
+    bool speakers; ///< Else a microphone.
+    double drift;
+};
+
+class PacedDeviceClock : public testing::TestWithParam<PacedDevice> {};
+
+/// The rig's devices with clocks of their own deliver at the pace of their reader or writer, as a card's at its
+/// crystal's: the least-squares line through the earliest capture of each second of their sound has the slope that
+/// the pace gives, however a monitor's sound comes in blocks.
+TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
+    // A monitor's floors stray by a few ms from second to second, which moved a line through 40 of them by up to 23
+    // ppm; through 60, by about half as much.
+    constexpr int kSeconds = 60;
+    constexpr int kSettleSeconds = 2;
+    const PacedDevice& paced = GetParam();
+    SoundServer server;
+    const std::string id = paced.name;
+    if (paced.speakers) {
+        server.PlugPacedSpeakers({id}, paced.drift);
+        server.SetDefaultSpeakers(id);
+    } else {
+        server.PlugPacedMicrophone({id}, paced.drift);
+        server.SetDefaultMicrophone(id);
+    }
+    server.Play(id, test::Tone(440));
+    std::mutex mutex;
+    std::vector<double> floors(kSeconds, std::numeric_limits<double>::infinity()); ///< Lateness, by second of sound.
+    double position = 0;
+    CqAudioDev device;
+    Want(device, {.kind = paced.speakers ? DEV_KIND_LOOPBACK : DEV_KIND_INPUT,
+                  .name = paced.speakers ? kDefaultLoopbackKey : kDefaultCaptureKey,
+                  .callback = [&](void*, unsigned long frames, CqSmplFmt, int, int rate, std::intptr_t) {
+                      const std::lock_guard lock(mutex);
+                      const double time =
+                          std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count();
+                      if (const auto second = static_cast<std::size_t>(position); second < floors.size()) {
+                          floors[second] = std::min(floors[second], time - position);
+                      }
+                      position += static_cast<double>(frames) / rate;
+                      return kStreamContinue;
+                  }});
+    ASSERT_EQ(device.Start(), 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::lock_guard lock(mutex);
+            return position > kSeconds;
+        },
+        std::chrono::seconds(2 * kSeconds)));
+    device.Close();
+
+    const std::lock_guard lock(mutex);
+    double seconds = 0;
+    double lateness = 0;
+    const int count = kSeconds - kSettleSeconds;
+    for (int second = kSettleSeconds; second < kSeconds; ++second) {
+        seconds += second;
+        lateness += floors[second];
+    }
+    double covariance = 0;
+    double variance = 0;
+    for (int second = kSettleSeconds; second < kSeconds; ++second) {
+        covariance += (second - seconds / count) * (floors[second] - lateness / count);
+        variance += (second - seconds / count) * (second - seconds / count);
+    }
+    const double slope = covariance / variance;
+    RecordProperty("slope_ppm", std::to_string(slope * 1e6));
+    EXPECT_NEAR(slope * 1e6, (1 / (1 + paced.drift) - 1) * 1e6, 30) << "ppm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paced, PacedDeviceClock,
+                         testing::Values(PacedDevice{"card", true, -300e-6}, PacedDevice{"webcam", false, 300e-6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceService, AChangeMovesRunningDevicesKeepsThemPausedAndCallsBack) {
     SoundServer server;

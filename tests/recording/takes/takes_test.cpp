@@ -2,23 +2,15 @@
 
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "foundation/text/encoding.h"
-#include "platform/os/file_descriptor.h"
 #include "recording/output/output_recorder.h"
 #include "recording/support/memory_recording.h"
 #include "support/level_meters.h"
-#include "support/process.h"
 #include "support/sound_file.h"
 #include "support/sound_server.h"
 
@@ -31,47 +23,13 @@ constexpr double kMicHertz = 440;
 constexpr double kSpeakerHertz = 1000;
 constexpr int kSeconds = 250;
 
-/// A microphone with a clock of its own: a pipe that a writer fills at the nominal rate, or off it by `drift`.
-class PipeMicrophone {
-public:
-    static constexpr const char* kId = "pipe";
-    static constexpr int kRate = 48000;
-
-    PipeMicrophone(const TempDir& folder, double drift) {
-        const std::string pipe = (folder / kId).string();
-        Pactl({"load-module", "module-pipe-source", std::string("source_name=") + kId, "file=" + pipe, "format=s16le",
-               "rate=" + std::to_string(kRate), "channels=2"});
-        writer_ = std::jthread([pipe, drift](const std::stop_token& stop) { Write(pipe, drift, stop); });
-    }
-
-private:
-    /// A millisecond at a time, so that no piece of sound arrives much later than it was written. While no stream reads
-    /// the source, the server stops reading the pipe, and the pieces that don't fit are dropped, as they would be lost.
-    static void Write(const std::string& pipe, double drift, const std::stop_token& stop) {
-        constexpr int kPiece = kRate / 1000;
-        const std::string tone = Tone(kMicHertz, 1, 0.25, kRate, 2).Bytes();
-        constexpr std::size_t kFrameBytes = 2 * sizeof(std::int16_t);
-        const os::FileDescriptor file(open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-        const auto start = std::chrono::steady_clock::now();
-        for (long written = 0; file && !stop.stop_requested(); written += kPiece) {
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(written / (kRate * (1 + drift))));
-            const char* piece = tone.data() + written % kRate * kFrameBytes;
-            if (write(file.Get(), piece, kPiece * kFrameBytes) < 0 && errno != EAGAIN) {
-                return;
-            }
-        }
-    }
-
-    std::jthread writer_;
-};
-
 /// Records both sources while meters come and go, seconds by the take's own time, with something done at each.
 template <class EachSecond>
-Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond) {
+Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond, int seconds = kSeconds) {
     COutputRecorder recorder;
     recorder.SetArgOutput(parameters);
     EXPECT_TRUE(recorder.Start());
-    for (int second = 1; second <= kSeconds; ++second) {
+    for (int second = 1; second <= seconds; ++second) {
         if (!WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; })) {
             ADD_FAILURE() << "The take stood still at " << second << " s";
             break;
@@ -131,10 +89,12 @@ TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMeters
     server.PlugSpeakers({output.name, output.name, output.rate, output.channels});
     server.SetDefaultSpeakers(output.name);
     server.Play(output.name, Tone(kSpeakerHertz, kSeconds + 10, 0.25, output.rate, output.channels));
+    const std::string pipe = "pipe";
+    server.PlugPacedMicrophone({pipe}, output.micDrift);
+    server.SetDefaultMicrophone(pipe);
+    server.Play(pipe, Tone(kMicHertz));
     const TempDir folder;
-    const PipeMicrophone pipe(folder, output.micDrift);
-    server.SetDefaultMicrophone(PipeMicrophone::kId);
-    LevelMeters meters(PipeMicrophone::kId, std::string(output.name) + ".monitor");
+    LevelMeters meters(pipe, std::string(output.name) + ".monitor");
     const Sound sound =
         RecordBoth(TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav), [&](int second) { meters.Step(second); });
     ASSERT_GT(sound.Seconds(), kSeconds - 1);

@@ -231,6 +231,60 @@ void MeasureWander() {
     MeasureTwins(SoundServer::Kind::PipeWire, "PipeWire", 2);
 }
 
+/// A recording of both sources for ten minutes from devices with clocks of their own, a microphone 150 ppm fast and
+/// speakers 100 ppm slow, while level meters of 1 ms open and close at random on both: how far the microphone ever
+/// lands, from a minute on, from where the speakers' sound of the moment that it was captured lands, and the widest
+/// range of its rate against its true one over periods of ten seconds: the largest swing of the stretch.
+void MeasureTwoClocks() {
+    constexpr int kSeconds = 600;
+    constexpr double kMicDrift = 150e-6;
+    constexpr double kSpeakersDrift = -100e-6;
+    constexpr double kMicHertz = 440;
+    constexpr double kSpeakersHertz = 1000;
+    const TempDir folder;
+    SoundServer server(SoundServer::Kind::PulseAudio);
+    const std::string speakers = "card";
+    const std::string mic = "webcam";
+    server.PlugPacedSpeakers({speakers, "Card Speakers"}, kSpeakersDrift);
+    server.SetDefaultSpeakers(speakers);
+    server.Play(speakers, Tone(kSpeakersHertz, kSeconds + 10));
+    server.PlugPacedMicrophone({mic, "Webcam Microphone"}, kMicDrift);
+    server.SetDefaultMicrophone(mic);
+    server.Play(mic, Tone(kMicHertz));
+    CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
+    COutputRecorder recorder;
+    recorder.SetArgOutput(parameters);
+    Require(recorder.Start());
+    LevelMeters meters(mic, speakers + ".monitor", MeterCadence{.latencyMs = {1, 1}, .random = true, .seed = 5});
+    for (int second = 1; second <= kSeconds; ++second) {
+        Require(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }, std::chrono::seconds(5)));
+        meters.Step(second);
+    }
+    recorder.Stop();
+
+    constexpr double kStep = 0.5;
+    constexpr auto kSettled = static_cast<std::size_t>(60 / kStep);
+    constexpr auto kPeriod = static_cast<std::size_t>(10 / kStep);
+    const double ahead = (kMicDrift - kSpeakersDrift) / (1 + kSpeakersDrift);
+    const std::vector<double> misplaced =
+        ToneMisplacement(Decode(ToPath(parameters.GetOutputPath())), kSpeakersHertz, kMicHertz, ahead, 1, kStep);
+    Require(misplaced.size() > 2 * kSettled);
+    double farthest = 0;
+    double slowest = 0;
+    double fastest = 0;
+    for (std::size_t at = kSettled; at < misplaced.size(); ++at) {
+        farthest = std::max(farthest, std::abs(misplaced[at]));
+        if ((at - kSettled) % kPeriod == 0 && at + kPeriod < misplaced.size()) {
+            const double rate = (misplaced[at + kPeriod] - misplaced[at]) / (kPeriod * kStep);
+            slowest = at == kSettled ? rate : std::min(slowest, rate);
+            fastest = at == kSettled ? rate : std::max(fastest, rate);
+        }
+    }
+    Report("Two clocks of their own for 10 minutes with meters coming and going, PulseAudio: the microphone lands off",
+           farthest * 1000, Target::AtMost, 2, "ms");
+    Report("The same: the largest swing of the stretch", (fastest - slowest) * 1e6, Target::AtMost, 20, "ppm");
+}
+
 void MeasureFromMemory() {
     // Each side takes about two seconds.
     constexpr int kRuns = 9;
@@ -283,6 +337,7 @@ void MeasureMemory() {
 int main(int argc, char** argv) {
     const std::pair<std::string_view, void (*)()> measures[] = {{"live", mivo::bench::MeasureLive},
                                                                 {"wander", mivo::bench::MeasureWander},
+                                                                {"two-clocks", mivo::bench::MeasureTwoClocks},
                                                                 {"memory-speed", mivo::bench::MeasureFromMemory},
                                                                 {"memory-growth", mivo::bench::MeasureMemory}};
     const std::vector<std::string_view> wanted(argv + 1, argv + argc);

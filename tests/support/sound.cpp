@@ -213,4 +213,17 @@ double ToneWander(const Sound& sound, double fixed, double moving, double from) 
     return wander;
 }
 
+std::vector<double> ToneMisplacement(const Sound& sound, double fixed, double moving, double ahead, double from,
+                                     double step) {
+    const std::vector<double> still = ToneDelays(sound, fixed, step);
+    const std::vector<double> wandering = ToneDelays(sound, moving, step);
+    const auto start = static_cast<std::size_t>(std::lround(from / step));
+    std::vector<double> misplaced;
+    for (std::size_t window = 0; window < std::min(still.size(), wandering.size()); ++window) {
+        const double since = (static_cast<double>(window) - static_cast<double>(start)) * step;
+        misplaced.push_back(wandering[window] - wandering[start] - still[window] + still[start] + ahead * since);
+    }
+    return misplaced;
+}
+
 } // namespace mivo::test

@@ -50,6 +50,11 @@ std::vector<double> ToneDelays(const Sound& sound, double hertz, double step = 0
 /// The most by which the `moving` tone of the first channel is ever ahead of, or behind, the `fixed` one, in seconds,
 /// from `from` seconds on against where they stood then.
 double ToneWander(const Sound& sound, double fixed, double moving, double from);
+/// How far the `moving` tone of the first channel stands from its place beside the `fixed` one, in seconds, one every
+/// `step` seconds: against where they stood `from` seconds into the sound, the moving one should be ahead by `ahead`
+/// seconds for each second since, as it is when its source runs that much faster than the fixed one's.
+std::vector<double> ToneMisplacement(const Sound& sound, double fixed, double moving, double ahead, double from,
+                                     double step = 0.5);
 /// The frequency of a first channel that holds one tone.
 double Frequency(const Sound& sound);
 double Rms(const Sound& sound);

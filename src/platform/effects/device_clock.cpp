@@ -1,26 +1,48 @@
 #include "platform/effects/device_clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace mivo::RAE {
 namespace {
 
-/// How much sound the estimate looks back on.
-constexpr std::size_t kWindowSeconds = 600;
-/// Floors of neighbouring seconds further apart than this have stepped: drift moves them by a fraction of it.
-constexpr double kStepSeconds = 0.001;
-/// So do floors further apart in the sound, around a pause or a stall.
-constexpr double kLongestGapSeconds = 1.5;
+/// The line leaves out the floors that lie further above a first line through all than so many times their median
+/// distance from it: the bursts after a stall, which come seconds late.
+constexpr double kOutlierDistances = 5;
+constexpr double kLeastDistance = 0.0001;
+/// The latency has stepped where the median floor of so many seconds after a moment differs from that of as many
+/// before by at least so much. A card's monitor that the server renders ahead in blocks jumps by up to 6 ms from one
+/// second to the next and relaxes within seconds, which moves neither median much; a level meter that opens on a null
+/// sink moves its floors by 45 ms, and a sound server that drops a piece of sound moves them by 5 ms or more for good.
+constexpr std::size_t kStepSeconds = 5;
+constexpr double kLeastStep = 0.004;
+/// Floors further apart in the sound than this, around a pause or a stall, begin a stretch of their own. Those of
+/// neighbouring seconds are up to two seconds apart.
+constexpr double kLongestGapSeconds = 2.5;
 /// Stretches whose offsets, brought to one moment by the slope, differ by less than this, and by as much again as the
 /// slope's own doubt can account for, are at one level: the latency has come back to where it was. Steps are larger.
 constexpr double kSameLevelSeconds = 0.0005;
-/// It says nothing before its floors, about the means of their levels, spread as far as the floors of one stretch of
-/// 18 seconds would. A clock 200 ppm off has moved the sources 3.6 ms apart by then.
+/// It says nothing before its floors spread as far as those of 18 seconds would. A clock 200 ppm off has moved the
+/// sources 3.6 ms apart by then.
 constexpr double kLeastSpread = 18.0 * (18 * 18 - 1) / 12;
-/// The slope is fitted, and levels are found with it, so many times.
+/// The slope across levels is fitted, and levels are found with it, so many times.
 constexpr int kRounds = 3;
+/// The doubt leaves out each of so many runs of floors in turn: neighbouring floors stray together, single ones don't.
+constexpr int kBlocks = 10;
+/// Student's t for 19 in 20 at the blocks' degrees of freedom.
+constexpr double kStudent = 2.262;
+/// How much of each step of the latency may be creep rather than a step that came back. Null sinks' monitors, paced
+/// by the server's own timer while level meters came and went, moved 0.6 to 3.5 % of their steps in the direction that
+/// reads as drift.
+constexpr double kCreep = 0.04;
+/// How well the floors tell where the latency is at either end of the window, in seconds: a pipe's, which stray by a
+/// fifth of a millisecond, read their writer's pace 0.2 to 0.3 ppm off over ten minutes.
+constexpr double kResolution = 0.0005;
 
 /// Sums over floors, from which their line is fitted.
 struct Sums {
@@ -52,14 +74,20 @@ struct Sums {
     double Offset(double slope) const { return (y - slope * x) / n; }
     double Sxx() const { return xx - x * x / n; }
     double Sxy() const { return xy - x * y / n; }
-    double Syy() const { return yy - y * y / n; }
+};
+
+/// A floor measured from the window's first, so that the sums keep their precision: capture times count from the
+/// system's start.
+struct Point {
+    double x;
+    double y;
 };
 
 /// One slope through groups of floors that each have an offset of their own.
 struct Fit {
     double slope = 0;
-    double error = 0;  ///< Standard error of the slope.
     double spread = 0; ///< Sxx of all groups.
+    double error = 0;  ///< Standard error of the slope if the floors strayed independently, which they don't.
 };
 
 Fit FitAcross(const std::vector<Sums>& groups) {
@@ -71,7 +99,7 @@ Fit FitAcross(const std::vector<Sums>& groups) {
         floors += group.n;
         sxx += group.Sxx();
         sxy += group.Sxy();
-        syy += group.Syy();
+        syy += group.yy - group.y * group.y / group.n;
     }
     Fit fit;
     if (sxx <= 0) {
@@ -80,8 +108,7 @@ Fit FitAcross(const std::vector<Sums>& groups) {
     fit.slope = sxy / sxx;
     fit.spread = sxx;
     const double freedom = floors - static_cast<double>(groups.size()) - 1;
-    const double residuals = std::max(syy - fit.slope * sxy, 0.0);
-    fit.error = freedom > 0 ? std::sqrt(residuals / freedom / sxx) : 1.0;
+    fit.error = freedom > 0 ? std::sqrt(std::max(syy - fit.slope * sxy, 0.0) / freedom / sxx) : 1.0;
     return fit;
 }
 
@@ -104,6 +131,121 @@ std::vector<Sums> Levels(const std::vector<Sums>& stretches, const Fit& fit) {
     return levels;
 }
 
+double Median(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
+/// Sums over the points that are `kept`, less those from `skipBegin` to `skipEnd`.
+Sums SumsOf(const std::vector<Point>& points, const std::vector<bool>& kept, std::size_t skipBegin = 0,
+            std::size_t skipEnd = 0) {
+    Sums sums;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (kept[i] && (i < skipBegin || i >= skipEnd)) {
+            sums.Add(points[i].x, points[i].y);
+        }
+    }
+    return sums;
+}
+
+/// Which points lie no further above the line through all of them than most do: not the bursts after a stall.
+std::vector<bool> Kept(const std::vector<Point>& points) {
+    const Sums all = SumsOf(points, std::vector<bool>(points.size(), true));
+    const double slope = all.Sxx() > 0 ? all.Sxy() / all.Sxx() : 0.0;
+    const double offset = all.Offset(slope);
+    std::vector<double> distances;
+    distances.reserve(points.size());
+    for (const Point& point : points) {
+        distances.push_back(point.y - offset - slope * point.x);
+    }
+    const double middle = Median(distances);
+    std::vector<double> spread;
+    spread.reserve(points.size());
+    for (const double distance : distances) {
+        spread.push_back(std::abs(distance - middle));
+    }
+    const double limit = middle + kOutlierDistances * std::max(Median(std::move(spread)), kLeastDistance);
+    std::vector<bool> kept;
+    kept.reserve(points.size());
+    for (const double distance : distances) {
+        kept.push_back(distance <= limit);
+    }
+    return kept;
+}
+
+/// The slope of a line through the points that are `kept`, less those from `skipBegin` to `skipEnd`.
+double Line(const std::vector<Point>& points, const std::vector<bool>& kept, std::size_t skipBegin = 0,
+            std::size_t skipEnd = 0) {
+    const Sums sums = SumsOf(points, kept, skipBegin, skipEnd);
+    return sums.Sxx() > 0 ? sums.Sxy() / sums.Sxx() : 0.0;
+}
+
+/// A block jackknife: how far the slope can be trusted, from how it moves as each run of floors is left out in turn.
+double Jackknifed(const std::vector<Point>& points, const std::vector<bool>& kept) {
+    std::array<double, kBlocks> without{};
+    for (std::size_t block = 0; block < without.size(); ++block) {
+        without[block] =
+            Line(points, kept, block * points.size() / without.size(), (block + 1) * points.size() / without.size());
+    }
+    const double mean = std::accumulate(without.begin(), without.end(), 0.0) / kBlocks;
+    double squares = 0;
+    for (const double slope : without) {
+        squares += (slope - mean) * (slope - mean);
+    }
+    return kStudent * std::sqrt(squares * (kBlocks - 1) / kBlocks);
+}
+
+/// Where the latency stepped, and by how much: the index of the first floor after each step.
+std::vector<std::pair<std::size_t, double>> Steps(const std::vector<Point>& points) {
+    const std::size_t count = points.size();
+    std::vector<double> jumps(count, 0.0);
+    const auto median = [&](std::size_t from) {
+        std::vector<double> floors;
+        for (std::size_t i = from; i < from + kStepSeconds; ++i) {
+            floors.push_back(points[i].y);
+        }
+        return Median(std::move(floors));
+    };
+    for (std::size_t i = kStepSeconds; i + kStepSeconds <= count; ++i) {
+        jumps[i] = median(i) - median(i - kStepSeconds);
+    }
+    std::vector<std::pair<std::size_t, double>> steps;
+    for (std::size_t i = kStepSeconds; i + kStepSeconds <= count; ++i) {
+        const auto around = std::span(jumps).subspan(i - kStepSeconds, 2 * kStepSeconds);
+        const bool largest =
+            std::ranges::all_of(around, [&](double jump) { return std::abs(jump) <= std::abs(jumps[i]); });
+        if (std::abs(jumps[i]) >= kLeastStep && largest && (steps.empty() || i - steps.back().first >= kStepSeconds)) {
+            steps.emplace_back(i, jumps[i]);
+        }
+    }
+    return steps;
+}
+
+/// The slope of one line across the stretches between steps and gaps, each level with an offset of its own, through
+/// the points that are `kept`.
+double FitLevels(const std::vector<Point>& points, const std::vector<bool>& kept,
+                 const std::vector<std::pair<std::size_t, double>>& steps) {
+    std::vector<Sums> stretches;
+    auto step = steps.begin();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const bool stepped = step != steps.end() && step->first == i;
+        step += stepped ? 1 : 0;
+        if (i == 0 || stepped || points[i].x - points[i - 1].x > kLongestGapSeconds) {
+            stretches.emplace_back();
+        }
+        if (kept[i]) {
+            stretches.back().Add(points[i].x, points[i].y);
+        }
+    }
+    std::erase_if(stretches, [](const Sums& stretch) { return stretch.n == 0; });
+    Fit fit = FitAcross(stretches);
+    for (int round = 1; round < kRounds && fit.spread > 0; ++round) {
+        fit = FitAcross(Levels(stretches, fit));
+    }
+    return fit.slope;
+}
+
 } // namespace
 
 void DeviceClock::Note(double time, double position) {
@@ -118,36 +260,37 @@ void DeviceClock::Note(double time, double position) {
         return;
     }
     seconds_.push_back({position, lateness});
-    if (seconds_.size() > kWindowSeconds) {
+    if (static_cast<double>(seconds_.size()) > kWindowSeconds) {
         seconds_.pop_front();
     }
 }
 
 std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
-    if (seconds_.empty()) {
+    if (seconds_.size() < 2 * kBlocks) {
         return std::nullopt;
     }
-    // Measured from the first floor, so that the sums keep their precision: capture times count from the system's
-    // start.
-    const Earliest origin = seconds_.front();
-    std::vector<Sums> stretches;
-    for (std::size_t i = 0; i < seconds_.size(); ++i) {
-        const Earliest& floor = seconds_[i];
-        if (i == 0 || std::abs(floor.lateness - seconds_[i - 1].lateness) > kStepSeconds ||
-            floor.position - seconds_[i - 1].position > kLongestGapSeconds) {
-            stretches.emplace_back();
-        }
-        stretches.back().Add(floor.position - origin.position, floor.lateness - origin.lateness);
+    std::vector<Point> points;
+    points.reserve(seconds_.size());
+    Sums all;
+    for (const Earliest& floor : seconds_) {
+        points.push_back({floor.position - seconds_.front().position, floor.lateness - seconds_.front().lateness});
+        all.Add(points.back().x, points.back().y);
     }
-    // The first fit gives each stretch an offset of its own; later ones share the offset of a level.
-    Fit fit = FitAcross(stretches);
-    for (int round = 1; round < kRounds && fit.spread > 0; ++round) {
-        fit = FitAcross(Levels(stretches, fit));
-    }
-    if (fit.spread < kLeastSpread) {
+    if (all.Sxx() < kLeastSpread) {
         return std::nullopt;
     }
-    return Rate{fit.slope, 2 * fit.error};
+    const std::vector<bool> kept = Kept(points);
+    const double slope = Line(points, kept);
+    const double span = points.back().x - points.front().x;
+    // Where the latency stepped, the steps may have been drift for all the floors tell, and the latency may have crept
+    // between them: the doubt spans a line whose levels have offsets of their own.
+    const std::vector<std::pair<std::size_t, double>> steps = Steps(points);
+    double stepped = 0;
+    for (const auto& [at, jump] : steps) {
+        stepped += std::abs(jump);
+    }
+    const double levels = steps.empty() ? slope : FitLevels(points, kept, steps);
+    return Rate{slope, Jackknifed(points, kept) + std::abs(levels - slope) + (kCreep * stepped + kResolution) / span};
 }
 
 } // namespace mivo::RAE

@@ -7,17 +7,24 @@ namespace mivo::RAE {
 
 /// Tells the rate of one device's clock against the monotonic clock, from the moments at which its sound was captured.
 ///
-/// Those moments come late, never early, and by how much changes in steps whenever the stream's latency does: another
+/// Those moments come late, never early. How late strays from second to second, by up to several milliseconds where
+/// the server renders a card's sound ahead in blocks, and changes in steps whenever the stream's latency does: another
 /// client opens the source or closes it again, the server resizes its buffers, a stall ends in a burst; and a server
-/// that drops sound makes what follows seem later by as much. Between steps the earliest arrivals lie on a straight
-/// line, whose slope is the rate. So the arrivals are cut where they step, each stretch between steps gets an offset of
-/// its own, stretches that come back to a level they had before share its offset, and one slope is fitted across them
-/// all: no step, however often it comes, moves it.
+/// that drops sound makes what follows seem later by as much. The earliest arrival of each second is kept, and the rate
+/// is the slope of a line through those floors, less the few far above it that a burst leaves.
+///
+/// Latency that steps can also creep, and the floors then can't tell it from drift. The stated doubt says so: it counts
+/// how far the slope moves as each tenth of the floors is left out in turn; where the floors stepped and held, how far
+/// a line whose levels each have an offset of their own reads otherwise, and a part of each step as creep; and how well
+/// the floors tell where the latency is at either end.
 class DeviceClock {
 public:
+    /// How much sound, in seconds, the estimate looks back on.
+    static constexpr double kWindowSeconds = 600;
+
     struct Rate {
-        double slope;  ///< Seconds of the monotonic clock per second of sound, minus 1.
-        double spread; ///< Twice the slope's standard error: how far it can be trusted.
+        double slope; ///< Seconds of the monotonic clock per second of sound, minus 1.
+        double doubt; ///< The true slope lies within this of `slope`, 19 times in 20.
     };
 
     /// The sound from `position` on, in seconds at the device's nominal rate, was captured at `time`, in seconds.

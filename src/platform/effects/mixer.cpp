@@ -182,8 +182,8 @@ double Mixer::RateRatio(const std::optional<DeviceClock::Rate>& clock,
         return 1.0;
     }
     const double difference = (1 + stretched->slope) / (1 + clock->slope) - 1;
-    const double doubt = clock->spread + stretched->spread;
-    // Clocks are taken to differ once they have seemed to for a while, by more than the slopes' own spread.
+    const double doubt = clock->doubt + stretched->doubt;
+    // Clocks are taken to differ once they have seemed to for a while, by more than twice the estimates' doubt.
     const bool differ = std::abs(difference) > std::max(kSameClock, 2 * doubt);
     differingPeriods_ = differ ? differingPeriods_ + 1 : 0;
     following_ = following_ ? std::abs(difference) > kSameClock / 2 : differingPeriods_ >= kDifferingPeriods;
@@ -230,7 +230,7 @@ void Mixer::TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::
     const auto rate = [](const std::optional<DeviceClock::Rate>& estimate) {
         char text[48] = "-";
         if (estimate) {
-            std::snprintf(text, sizeof text, "%+.1f~%.1f", estimate->slope * 1e6, estimate->spread * 1e6);
+            std::snprintf(text, sizeof text, "%+.1f~%.1f", estimate->slope * 1e6, estimate->doubt * 1e6);
         }
         return std::string(text);
     };

@@ -2,67 +2,106 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "straying.h"
 
 namespace mivo::RAE {
 namespace {
 
-/// A device's clock as its buffers of 10 ms tell it: how fast it runs, and how late its sound arrives at each moment,
-/// besides some lateness that varies from buffer to buffer.
+/// A device as its buffers of 10 ms tell it: how fast its clock runs, how much its earliest arrival of each second
+/// strays, and how late its sound arrives besides.
 struct ClockCase {
     const char* name;
-    double drift;
+    double drift; ///< Sound per second of time, less one.
+    double stray; ///< Each second's floor lies so much above the latency at most (test::Straying).
+    /// Seconds late at a time, given a source of randomness for meters that come and go.
     std::function<double(double seconds)> latency;
-    bool lastingStep = false; ///< After which the slopes that straddle it show doubt.
+    bool steady; ///< Whether the floors allow the rate to be told within a few ppm in five minutes.
 };
+
+/// Meters that open for 2 to 15 s and close for as long, at random, each time making the stream's sound come sooner
+/// by `sooner`; after each close the latency is `ramp` higher at first and relaxes over ten seconds.
+std::function<double(double)> Meters(double sooner, double ramp, unsigned seed) {
+    std::vector<double> changes;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> length(2, 15);
+    for (double at = 5; at < 1000; at += length(random)) {
+        changes.push_back(at);
+    }
+    return [=](double time) {
+        const auto past = std::ranges::upper_bound(changes, time) - changes.begin();
+        const double since = past == 0 ? time : time - changes[past - 1];
+        const bool open = past % 2 == 1;
+        return 0.05 - (open ? sooner : 0) + (open || past == 0 ? 0 : ramp * std::exp(-since / 10));
+    };
+}
+
+constexpr double kSeconds = 600;
 
 class DeviceClockRate : public testing::TestWithParam<ClockCase> {};
 
-TEST_P(DeviceClockRate, FollowsTheRateAndNotTheLatency) {
+/// From two minutes on, every ten seconds: the true rate lies within the doubt all but once in twenty; and where the
+/// floors allow it, the estimate is within 5 ppm from five minutes on, and sure enough to follow 20 ppm.
+TEST_P(DeviceClockRate, HoldsTheTrueRateWithinItsDoubt) {
     constexpr double kBuffer = 0.01;
-    constexpr double kSeconds = 180;
-    constexpr double kEarly = 20;
-    DeviceClock clock;
-    EXPECT_FALSE(clock.Estimate());
+    const ClockCase& device = GetParam();
     // Seconds of time per second of sound, less one.
-    const double slope = 1 / (1 + GetParam().drift) - 1;
-    std::uint32_t noise = 1;
+    const double slope = 1 / (1 + device.drift) - 1;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    DeviceClock clock;
+    int looks = 0;
+    int within = 0;
+    double secondStray = 0;
     for (int buffer = 0; buffer < kSeconds / kBuffer; ++buffer) {
         const double position = buffer * kBuffer;
-        noise = noise * 1664525U + 1013904223U;
-        const double time = position / (1 + GetParam().drift);
-        clock.Note(time + GetParam().latency(time) + (noise >> 8U) % 30 / 1000.0, position);
-        // Early enough that a clock 200 ppm off has not yet moved the sources 5 ms apart.
-        if (buffer == static_cast<int>(kEarly / kBuffer)) {
-            const std::optional<DeviceClock::Rate> early = clock.Estimate();
-            ASSERT_TRUE(early);
-            EXPECT_NEAR(early->slope, slope, 20e-6);
+        if (buffer % 100 == 0) {
+            secondStray = test::Straying(random, device.stray);
+        }
+        const double time = position / (1 + device.drift);
+        clock.Note(time + device.latency(time) + secondStray + 0.03 * unit(random), position);
+        if (buffer % 1000 != 999 || position < 120) {
+            continue;
+        }
+        const std::optional<DeviceClock::Rate> rate = clock.Estimate();
+        ASSERT_TRUE(rate) << position;
+        ++looks;
+        within += std::abs(rate->slope - slope) <= rate->doubt;
+        if (device.steady && position >= 300) {
+            EXPECT_NEAR(rate->slope, slope, 5e-6) << position;
+            EXPECT_LT(rate->doubt, 10e-6) << position;
         }
     }
-    const std::optional<DeviceClock::Rate> rate = clock.Estimate();
-    ASSERT_TRUE(rate);
-    EXPECT_NEAR(rate->slope, slope, 20e-6);
-    if (!GetParam().lastingStep) {
-        EXPECT_LT(rate->spread, 20e-6);
-    }
+    EXPECT_GE(within, 0.95 * looks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, DeviceClockRate,
-    testing::Values(ClockCase{"steady", 0, [](double) { return 0.05; }},
-                    ClockCase{"fast", 200e-6, [](double) { return 0.05; }},
-                    ClockCase{"slow", -200e-6, [](double) { return 0.05; }},
-                    // A level meter opens on the source for 3 s of every 7, and the stream's sound comes sooner.
-                    ClockCase{"meters", 0, [](double time) { return std::fmod(time, 7) < 3 ? 0.01 : 0.06; }},
-                    ClockCase{"metersAndFast", 200e-6,
-                              [](double time) { return std::fmod(time, 7) < 3 ? 0.01 : 0.06; }},
-                    // The server grows its buffers for good after a minute.
-                    ClockCase{"largerBuffers", 0, [](double time) { return time < 60 ? 0.02 : 0.08; }, true},
-                    // A stall, after which the sound that the server kept comes in a burst.
-                    ClockCase{"stall", 0, [](double time) { return time > 50 && time < 52 ? 52 - time : 0.03; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, DeviceClockRate,
+                         testing::Values(
+                             // A pipe that its writer fills at a steady pace.
+                             ClockCase{"pipe", 0, 0.0001, [](double) { return 0.02; }, true},
+                             ClockCase{"fastPipe", 200e-6, 0.0001, [](double) { return 0.02; }, true},
+                             // A card's monitor, which the server renders ahead in blocks.
+                             ClockCase{"monitor", 0, 0.0084, [](double) { return 0.05; }, true},
+                             ClockCase{"slowMonitor", -100e-6, 0.0084, [](double) { return 0.05; }, true},
+                             ClockCase{"fastMonitor", 150e-6, 0.0084, [](double) { return 0.05; }, true},
+                             // A stall, after which the sound that the server kept comes in a burst.
+                             ClockCase{"stall", 40e-6, 0.0084,
+                                       [](double time) { return time > 200 && time < 202 ? 202 - time : 0.03; }, true},
+                             // Level meters come and go on the source, and its latency steps with them.
+                             ClockCase{"meters", 0, 0.0001, Meters(0.03, 0, 1), false},
+                             ClockCase{"metersAndFast", 200e-6, 0.0001, Meters(0.03, 0, 2), false},
+                             ClockCase{"metersOnAMonitor", -60e-6, 0.0084, Meters(0.02, 0, 3), false},
+                             ClockCase{"metersAndRamps", 60e-6, 0.0084, Meters(0.02, 0.003, 4), false},
+                             // The server grows its buffers for good after a minute.
+                             ClockCase{"largerBuffers", 0, 0.0084, [](double time) { return time < 60 ? 0.02 : 0.08; },
+                                       false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mivo::RAE

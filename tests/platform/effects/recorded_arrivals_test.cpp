@@ -27,7 +27,10 @@ struct Arrivals {
     };
 
     std::array<std::string, Mixer::kPins> clocks; ///< As the server showed them.
-    std::vector<Floor> floors;                    ///< In the order of their positions.
+    /// The true slope of each pin's lateness against its position, where the take knew it: 0 unless a line "truth pin
+    /// ppm" says otherwise. A null sink and a pipe that a writer fills at its nominal rate keep the monotonic clock.
+    std::array<double, Mixer::kPins> truth{};
+    std::vector<Floor> floors; ///< In the order of their positions.
 };
 
 Arrivals Load(const std::string& name) {
@@ -44,6 +47,11 @@ Arrivals Load(const std::string& name) {
             int pin = 0;
             fields >> pin >> std::ws;
             std::getline(fields, arrivals.clocks.at(pin));
+        } else if (first == "truth") {
+            int pin = 0;
+            double ppm = 0;
+            fields >> pin >> ppm;
+            arrivals.truth.at(pin) = ppm * 1e-6;
         } else if (!first.empty() && first[0] != '#') {
             Arrivals::Floor floor{std::stoi(first), 0, 0};
             fields >> floor.position >> floor.lateness;
@@ -54,32 +62,50 @@ Arrivals Load(const std::string& name) {
     return arrivals;
 }
 
-const char* const kTakes[] = {"pulseaudio-one-clock", "pulseaudio-pipe-beside-48k", "pulseaudio-pipe-beside-32k-mono",
-                              "pipewire-one-clock"};
+const char* const kTakes[] = {"pulseaudio-one-clock",
+                              "pulseaudio-pipe-beside-48k",
+                              "pulseaudio-pipe-beside-32k-mono",
+                              "pipewire-one-clock",
+                              "pulseaudio-own-clock-exact",
+                              "pulseaudio-own-clock-exact-meters-at-random",
+                              "pulseaudio-own-clock-apart-30-meters-regular",
+                              "pulseaudio-own-clock-apart-50-meters-at-random-long",
+                              "pulseaudio-own-clock-apart-120-meters-regular-often",
+                              "pulseaudio-own-clock-apart-250-32k-mono-mic"};
 
-/// The rate of a device with a clock of its own, a writer that keeps exact time, is told within 20 ppm from a minute on
-/// however the meters come and go.
-TEST(RecordedArrivals, TellTheRateOfADeviceWithAClockOfItsOwn) {
+/// From two minutes on, every ten seconds, the true rate lies within the stated doubt all but once in twenty, whatever
+/// the device: null sinks' monitors too, whose floors wander by tens of milliseconds while meters come and go. Where a
+/// device has a clock of its own, the estimate is within 2 ppm of the true rate from five minutes on.
+TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
     for (const char* take : kTakes) {
         const Arrivals arrivals = Load(take);
         for (int pin = 0; pin < Mixer::kPins; ++pin) {
-            if (arrivals.clocks[pin] == os::kSystemTimerClock) {
-                continue;
-            }
+            const double truth = arrivals.truth[pin];
+            const bool ownClock = arrivals.clocks[pin] != os::kSystemTimerClock;
             DeviceClock clock;
-            double nextLook = 60;
+            double nextLook = 120;
+            int looks = 0;
+            int within = 0;
             for (const Arrivals::Floor& floor : arrivals.floors) {
                 if (floor.pin != pin) {
                     continue;
                 }
                 clock.Note(floor.position + floor.lateness, floor.position);
-                if (floor.position >= nextLook) {
-                    nextLook += 10;
-                    const auto rate = clock.Estimate();
-                    ASSERT_TRUE(rate) << take << " at " << floor.position << " s";
-                    EXPECT_NEAR(rate->slope, 0, 20e-6) << take << " at " << floor.position << " s";
+                if (floor.position < nextLook) {
+                    continue;
+                }
+                nextLook += 10;
+                const auto rate = clock.Estimate();
+                ASSERT_TRUE(rate) << take << " pin " << pin << " at " << floor.position << " s";
+                ++looks;
+                within += std::abs(rate->slope - truth) <= rate->doubt ? 1 : 0;
+                if (ownClock && floor.position >= 300) {
+                    EXPECT_NEAR(rate->slope, truth, 2e-6) << take << " pin " << pin << " at " << floor.position << " s";
                 }
             }
+            ASSERT_GT(looks, 10) << take << " pin " << pin;
+            EXPECT_GE(within, looks * 19 / 20)
+                << take << " pin " << pin << ": within the doubt in " << within << " of " << looks;
         }
     }
 }
@@ -116,10 +142,14 @@ std::vector<double> ReplayClicks(const Arrivals& arrivals) {
     return clicks;
 }
 
-/// None of these takes had a source that drifted against the other, so neither is ever stretched.
+/// Where neither source drifted against the other, neither is ever stretched.
 TEST(RecordedArrivals, MoveNeitherSourceInTheMixer) {
     for (const char* take : kTakes) {
-        const std::vector<double> clicks = ReplayClicks(Load(take));
+        const Arrivals arrivals = Load(take);
+        if (arrivals.truth[0] != arrivals.truth[1]) {
+            continue;
+        }
+        const std::vector<double> clicks = ReplayClicks(arrivals);
         ASSERT_GT(clicks.size(), 200U) << take;
         const auto [least, most] = std::ranges::minmax(clicks);
         EXPECT_LT(most - least, 0.001) << take;

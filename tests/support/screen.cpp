@@ -232,6 +232,24 @@ bool Screen::PointerIsFree() const {
     return true;
 }
 
+// The server tells the pointer's window by the input shapes, as it routes a click; a window manager's frame lies
+// between.
+bool Screen::PointsInto(WindowId window, Point at) const {
+    constexpr int kDepth = 8;
+    auto* x = connection_->Get();
+    xcb_warp_pointer(x, XCB_NONE, connection_->screen->root, 0, 0, 0, 0, static_cast<std::int16_t>(at.x),
+                     static_cast<std::int16_t>(at.y));
+    xcb_window_t under = connection_->screen->root;
+    for (int level = 0; level < kDepth && under != XCB_NONE; ++level) {
+        const auto pointer = Own(xcb_query_pointer_reply(x, xcb_query_pointer(x, under), nullptr));
+        under = pointer ? pointer->child : XCB_NONE;
+        if (under == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Screen::Drag(Point from, Point to) const {
     Press(from);
     for (int step = 1; step <= kDragSteps; ++step) {

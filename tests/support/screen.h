@@ -70,6 +70,8 @@ public:
     void DoubleClick(Point at) const;
     /// Whether no client holds the pointer, as a window manager does while it moves or resizes a window.
     bool PointerIsFree() const;
+    /// Moves the pointer there, and says whether a click would reach the window: no other window covers that point.
+    bool PointsInto(WindowId window, Point at) const;
     void Drag(Point from, Point to) const;
     /// Positive notches turn the wheel up, away from the user.
     void Wheel(Point at, int notches) const;

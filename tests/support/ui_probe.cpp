@@ -183,9 +183,11 @@ void UiProbe::WaitUntilClosed(std::string_view window) {
 
 void UiProbe::Click(std::string_view window, std::string_view control, std::size_t index) {
     UiControl found;
-    Await("a usable " + Place(window, control), [&] {
+    // A window that the trace has in place may still lie under another one until the window manager raises it.
+    Await("a usable " + Place(window, control) + " on top", [&] {
+        const WindowId shownIn = Window(window).id;
         found = Control(window, control, index);
-        return found.enabled && !found.rect.IsEmpty();
+        return found.enabled && !found.rect.IsEmpty() && screen_.PointsInto(shownIn, found.rect.Centre());
     });
     screen_.Click(found.rect.Centre());
 }

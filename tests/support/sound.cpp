@@ -226,4 +226,28 @@ std::vector<double> ToneMisplacement(const Sound& sound, double fixed, double mo
     return misplaced;
 }
 
+std::ostream& operator<<(std::ostream& out, const CountBreak& place) {
+    return out << "at " << place.at << ", " << place.before << " to " << place.after << " with " << place.silent
+               << " frames of silence";
+}
+
+std::vector<CountBreak> FindBreaks(const Sound& channel) {
+    std::vector<CountBreak> breaks;
+    int previous = 0;
+    std::ptrdiff_t silent = 0;
+    for (std::ptrdiff_t frame = 0; frame < std::ssize(channel.samples); ++frame) {
+        const int count = channel.samples[frame];
+        if (count == 0) {
+            silent += previous != 0 ? 1 : 0;
+            continue;
+        }
+        if (previous != 0 && (silent > 0 || count != previous % kRampTop + 1)) {
+            breaks.push_back({frame, previous, count, silent});
+        }
+        previous = count;
+        silent = 0;
+    }
+    return breaks;
+}
+
 } // namespace mivo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -33,6 +34,21 @@ Sound Tone(double hertz, double seconds = 1, double level = 0.25, int rate = 480
 /// Counts from 1 to kRampTop and again, and so never looks like silence. Odd channels carry the count negated.
 inline constexpr int kRampTop = 30000;
 Sound Ramp(std::size_t frames = kRampTop, int rate = 48000, int channels = 2);
+/// A place where a count doesn't run on: it jumps or repeats, or has silence within.
+struct CountBreak {
+    std::ptrdiff_t at = 0; ///< The frame where it goes on.
+    int before = 0;        ///< The count before the break.
+    int after = 0;         ///< The count where it goes on.
+    std::ptrdiff_t silent = 0;
+
+    /// Of the same sound, wherever it lies.
+    bool SameAs(const CountBreak& other) const {
+        return before == other.before && after == other.after && silent == other.silent;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const CountBreak& place);
+/// Where the count of a channel breaks, past the silence before it and up to the silence after it.
+std::vector<CountBreak> FindBreaks(const Sound& channel);
 
 /// The amplitude of that tone in the first channel, as the mean over windows of 50 ms.
 /// Other tones should be 100 Hz away or more.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -266,13 +267,26 @@ with open(sys.argv[2], 'wb', buffering=0) as pipe:
 class Freeze : public DeviceTrouble, public testing::WithParamInterface<OutputDeviceMode> {};
 
 TEST_P(Freeze, LosesAndInsertsNothing) {
-    server_.Play(GetParam() == OUTPUT_DEVICE_MIC ? SoundServer::kMic : SoundServer::kSpeakers, test::Ramp());
+    const bool mic = GetParam() == OUTPUT_DEVICE_MIC;
+    server_.Play(mic ? SoundServer::kMic : SoundServer::kSpeakers, test::Ramp());
+    // On a busy machine the server now and then gives every stream of a source silence for a piece of its sound, which
+    // no recorder can bring back: a plain recording beside the take shows where.
+    const test::Listener plain(mic ? std::string(SoundServer::kMic) : std::string(SoundServer::kSpeakers) + ".monitor");
+    const auto listening = Clock::now();
     Start(GetParam());
     test::FreezeThisProcess(2s);
     RecordMore();
 
-    const test::RampReport ramp = test::CheckRamp(Finish());
-    EXPECT_TRUE(ramp.IsWhole()) << ramp;
+    const Sound take = Finish();
+    const std::chrono::duration<double> listened = Clock::now() - listening;
+    ASSERT_TRUE(WaitUntil([&] { return plain.Heard().Seconds() > listened.count() - 0.5; }));
+    const std::vector<test::CountBreak> serverBreaks = test::FindBreaks(plain.Heard().Channel(0));
+    for (const test::CountBreak& place : test::FindBreaks(take.Channel(0))) {
+        EXPECT_TRUE(std::ranges::any_of(serverBreaks, [&](const auto& other) { return place.SameAs(other); }))
+            << place << ", where the server broke the count " << testing::PrintToString(serverBreaks);
+    }
+    const test::RampReport ramp = test::CheckRamp(take);
+    EXPECT_TRUE(ramp.IsWhole() || !serverBreaks.empty()) << ramp;
     EXPECT_GT(ramp.frames, 3 * 48000);
 }
 

@@ -390,44 +390,6 @@ std::string PlayCountToTwins(SoundServer& server) {
     return twin;
 }
 
-/// A place where a count doesn't run on: it jumps or repeats, or has silence within.
-struct CountBreak {
-    std::ptrdiff_t at = 0; ///< The frame where it goes on.
-    int before = 0;        ///< The count before the break.
-    int after = 0;         ///< The count where it goes on.
-    std::ptrdiff_t silent = 0;
-
-    /// Of the same sound, wherever it lies.
-    bool SameAs(const CountBreak& other) const {
-        return before == other.before && after == other.after && silent == other.silent;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const CountBreak& place) {
-    return out << "at " << place.at << ", " << place.before << " to " << place.after << " with " << place.silent
-               << " frames of silence";
-}
-
-/// Where the count of a channel breaks, past the silence before it and up to the silence after it.
-std::vector<CountBreak> FindBreaks(const Sound& channel) {
-    std::vector<CountBreak> breaks;
-    int previous = 0;
-    std::ptrdiff_t silent = 0;
-    for (std::ptrdiff_t frame = 0; frame < std::ssize(channel.samples); ++frame) {
-        const int count = channel.samples[frame];
-        if (count == 0) {
-            silent += previous != 0 ? 1 : 0;
-            continue;
-        }
-        if (previous != 0 && (silent > 0 || count != previous % kRampTop + 1)) {
-            breaks.push_back({frame, previous, count, silent});
-        }
-        previous = count;
-        silent = 0;
-    }
-    return breaks;
-}
-
 /// How many frames later the second channel holds the count that the first holds at each of `points`, where the
 /// first channel's count runs on. None where the second channel doesn't hold it within half a period of the ramp.
 std::vector<std::optional<std::ptrdiff_t>> TwinLags(const Sound& sound, std::span<const std::ptrdiff_t> points) {

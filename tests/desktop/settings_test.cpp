@@ -330,9 +330,13 @@ TEST_F(SettingsDialog, ClosingOrExitingDuringATestEndsIt) {
 }
 
 TEST_F(SettingsDialog, NoTestRunsDuringARecording) {
+    Audio().Play(SoundServer::kMic, Tone(1000, 30));
     Start();
+    Ui().Click(kMainWindow, "rb_speaker");
+    const int played = Audio().CountPlaybackStreams(); // The tone in front of the microphone.
     Open(kSoundPage);
     StartTest("micro");
+    EXPECT_TRUE(WaitUntil([&] { return Level("micro") > 0; }));
     // Played back, the microphone would get into the recording of the system sound.
     Desktop().Key("ctrl+F2");
     WaitForState(State::Recording);
@@ -340,7 +344,13 @@ TEST_F(SettingsDialog, NoTestRunsDuringARecording) {
 
     Ui().Click(kSettings, "btn_test_speaker");
     Ui().Control(kTipDialog, "软件正在录制中，请先停止录制后再使用检测语音声音功能");
-    EXPECT_EQ(Audio().CountPlaybackStreams(), 0);
+    EXPECT_EQ(Audio().CountPlaybackStreams(), played);
+    Ui().Click(kTipDialog, "btn_ok");
+    Close();
+    WaitForClock(1);
+    StopRecording();
+    ASSERT_TRUE(WaitUntil([&] { return !ListedFiles().empty(); }));
+    EXPECT_LT(PeakToneLevel(Decode(ListedFiles().front()), 1000), 0.01);
 }
 
 TEST_F(SettingsDialog, TheListsFollowTheDevicesAndTheMainWindowDoesAgainAfterwards) {

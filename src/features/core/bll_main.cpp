@@ -169,6 +169,9 @@ int CBllMain::ResetHotKeys() {
 
 void CBllMain::Record(CArgOutput parameters) {
     parameters.receiver = this;
+    if (view_) {
+        view_->EndDeviceTest();
+    }
     // The recorder completes the folder the same way, so the path is the one that its notifications will carry.
     unfinished_.Started(parameters.outputFolder + (parameters.outputFolder.ends_with(L'/') ? L"" : L"/") +
                         parameters.fileName);

@@ -24,6 +24,8 @@ public:
     virtual void ShowFlowWindow(bool show) = 0;
     /// Shows why a scheduled recording could not start: a modal "提示" with the one button "确认" over the top window.
     virtual void ShowTimerTaskFailure(const std::wstring& text) = 0;
+    /// Ends a test of a device before a take begins, which the test would play into.
+    virtual void EndDeviceTest() = 0;
 };
 
 } // namespace mivo

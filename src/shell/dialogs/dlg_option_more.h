@@ -25,6 +25,9 @@ class SDlgOptionMore : public SOUI::SDlgBase {
 public:
     SDlgOptionMore();
 
+    /// Ends whichever device test runs; its output stream is closed before any device is opened after it.
+    void StopTest();
+
 protected:
     Handled ProcessMessage(const Message& message) override;
 
@@ -81,7 +84,6 @@ private:
     /// Gives the device test a command for the endpoint's device of that kind.
     bool CommandTest(CTestDev::CommandCode code, CqDevKind kind, const std::wstring& id);
     void ShowTestRunning(SoundSource& source);
-    void StopTest();
     void OnTestLevel(std::uintptr_t peak);
     void OnTestEnd();
 

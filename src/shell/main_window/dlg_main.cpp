@@ -313,6 +313,13 @@ void SDlgMain::OnBtnTimerTask() {
     RunDialog(DialogSlot::TimerTask, editor, GetHwnd());
 }
 
+void SDlgMain::EndDeviceTest() {
+    // The settings slot holds nothing but the settings dialog.
+    if (auto* settings = static_cast<SDlgOptionMore*>(OpenDialog(DialogSlot::Settings))) {
+        settings->StopTest();
+    }
+}
+
 void SDlgMain::OnBtnSettings() {
     SDlgOptionMore settings;
     RunDialog(DialogSlot::Settings, settings, GetHwnd());

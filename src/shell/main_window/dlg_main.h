@@ -21,6 +21,7 @@ public:
 
     /// Also has the clock tick during a recording, and only then: an idle program doesn't wake up for it.
     void UpdateRecordView(const COutputRecorder& recorder, const CFileMoreSetting& preferences) override;
+    void EndDeviceTest() override;
 
     /// Has device changes reported to this window, in place of a dialog that took them over.
     void RegisterDeviceCallback() const;

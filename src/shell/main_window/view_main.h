@@ -48,6 +48,8 @@ public:
     void ReportUsableDevices(int count) const;
     /// Runs the dialog modally and returns its end code. Meanwhile it holds the slot.
     int RunDialog(DialogSlot slot, SOUI::SDlgBase& dialog, WindowHandle owner);
+    /// The dialog that runs in the slot; none if it isn't open.
+    SOUI::SDlgBase* OpenDialog(DialogSlot slot) const { return openDialogs_[static_cast<std::size_t>(slot)]; }
 
     /// Whether the core object's list has that device, or one that the default-device key can stand for.
     static bool IsDeviceAvailable(const std::wstring& id, const std::wstring& nameOrKey, CqDevKind kind);

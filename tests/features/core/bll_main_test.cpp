@@ -61,6 +61,7 @@ protected:
     std::vector<std::wstring> files_;
     std::vector<std::wstring> failures_;
     bool taskEnded_ = false;
+    int deviceTestsEnded_ = 0;
     MessageWindow window_{[this](const Message& message) { return Handle(message); }};
     std::optional<CBllMain> core_;
 
@@ -88,6 +89,7 @@ private:
     void RegisterHotKeys(const HotKeyMap&, bool) override {}
     void ShowFlowWindow(bool) override {}
     void ShowTimerTaskFailure(const std::wstring& text) override { failures_.push_back(text); }
+    void EndDeviceTest() override { ++deviceTestsEnded_; }
 };
 
 TEST_F(Core, ATaskRecordsWithItsOwnParametersUntilItsTimeIsUp) {
@@ -97,6 +99,7 @@ TEST_F(Core, ATaskRecordsWithItsOwnParametersUntilItsTimeIsUp) {
     now_ = kEight;
     ASSERT_TRUE(RecordASecond());
     EXPECT_EQ(core_->GetTimerTasks().GetTaskAt(0).state, L"执行中...");
+    EXPECT_EQ(deviceTestsEnded_, 1) << "A test of the microphone would play into the take.";
     now_ = kEight + 1h;
     ASSERT_TRUE(PumpUntil([&] { return taskEnded_ && !files_.empty(); }));
 

@@ -59,7 +59,11 @@ TEST_F(Pages, WithNothingConfiguredAFullRunOpensNoConnection) {
     const Rect page = WaitForPage(750);
     EXPECT_TRUE(IsEngineLoaded());
     ASSERT_TRUE(WaitUntil([&] { return Desktop().Pixel({page.x + 110, page.y + 300}) == 0xF6F7F9; })) << "a card";
-    Desktop().Click({page.x + page.width - 22, page.y + 22});
+    // As a user does, the click waits for the cross to light up under the pointer: the page then takes it.
+    const Point cross{page.x + page.width - 22, page.y + 22};
+    Desktop().MoveMouse(cross);
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().Pixel({cross.x + 8, cross.y - 10}) == 0xF0483E; })) << "a lit cross";
+    Desktop().Click(cross);
     Ui().WaitUntilClosed(kWebDialog);
     Terminate();
 

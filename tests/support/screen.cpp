@@ -201,22 +201,41 @@ void Screen::Type(const std::string& text) const {
 
 void Screen::MoveMouse(Point to) const {
     XdotoolAt(to, {});
+    AwaitPointer(to, std::nullopt);
 }
 
 void Screen::Press(Point at, MouseButton button) const {
     XdotoolAt(at, {"mousedown", Text(button)});
+    AwaitPointer(at, true);
 }
 
 void Screen::Release(MouseButton button) const {
     Xdotool({"mouseup", Text(button)});
+    AwaitPointer(std::nullopt, false);
 }
 
 void Screen::Click(Point at, MouseButton button) const {
     XdotoolAt(at, {"click", "--delay", "1", Text(button)});
+    AwaitPointer(at, false);
 }
 
 void Screen::DoubleClick(Point at) const {
     XdotoolAt(at, {"click", "--repeat", "2", "--delay", "20", Text(MouseButton::Left)});
+    AwaitPointer(at, false);
+}
+
+void Screen::AwaitPointer(std::optional<Point> at, std::optional<bool> held) const {
+    constexpr std::uint16_t kButtons =
+        XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    auto* x = connection_->Get();
+    const bool done = WaitUntil([&] {
+        const auto pointer = Own(xcb_query_pointer_reply(x, xcb_query_pointer(x, connection_->screen->root), nullptr));
+        return pointer && (!held || ((pointer->mask & kButtons) != 0) == *held) &&
+               (!at || (pointer->root_x == at->x && pointer->root_y == at->y));
+    });
+    if (!done) {
+        throw std::runtime_error("The X server did not do what xdotool asked of the pointer");
+    }
 }
 
 bool Screen::PointerIsFree() const {
@@ -261,6 +280,7 @@ void Screen::Drag(Point from, Point to) const {
 void Screen::Wheel(Point at, int notches) const {
     const int button = notches > 0 ? kWheelUp : kWheelDown;
     XdotoolAt(at, {"click", "--repeat", Text(std::abs(notches)), "--delay", "5", Text(button)});
+    AwaitPointer(at, false);
 }
 
 std::optional<WindowId> Screen::FindWindow(std::string_view title) const {

@@ -107,6 +107,10 @@ private:
     void StartWindowManager();
     void StartTray(int scalePercent);
     void PaintDesktop() const;
+    /// Waits until the X server has done what xdotool asked: the pointer there and the buttons held or not, each where
+    /// given. Another client's request, such as this one's own moves of the pointer, could otherwise overtake it, and
+    /// a button would go up somewhere else than it went down.
+    void AwaitPointer(std::optional<Point> at, std::optional<bool> held) const;
 
     struct Connection;
 

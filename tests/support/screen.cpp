@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -227,14 +228,26 @@ void Screen::DoubleClick(Point at) const {
 void Screen::AwaitPointer(std::optional<Point> at, std::optional<bool> held) const {
     constexpr std::uint16_t kButtons =
         XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    if (at) { // The pointer stops at the screen's edge.
+        at = Point{std::clamp(at->x, bounds_.x, bounds_.x + bounds_.width - 1),
+                   std::clamp(at->y, bounds_.y, bounds_.y + bounds_.height - 1)};
+    }
     auto* x = connection_->Get();
+    std::ostringstream seen;
     const bool done = WaitUntil([&] {
         const auto pointer = Own(xcb_query_pointer_reply(x, xcb_query_pointer(x, connection_->screen->root), nullptr));
-        return pointer && (!held || ((pointer->mask & kButtons) != 0) == *held) &&
+        if (!pointer) {
+            return false;
+        }
+        seen.str("");
+        seen << pointer->root_x << "," << pointer->root_y << " with the buttons " << (pointer->mask & kButtons);
+        return (!held || ((pointer->mask & kButtons) != 0) == *held) &&
                (!at || (pointer->root_x == at->x && pointer->root_y == at->y));
     });
     if (!done) {
-        throw std::runtime_error("The X server did not do what xdotool asked of the pointer");
+        throw std::runtime_error("The X server did not take what xdotool asked of the pointer" +
+                                 (at ? " at " + Text(at->x) + "," + Text(at->y) : std::string()) +
+                                 (held ? *held ? ", held" : ", released" : "") + ": it shows " + seen.str());
     }
 }
 

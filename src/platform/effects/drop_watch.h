@@ -30,7 +30,10 @@ private:
         double lateness; ///< The capture time minus the position.
     };
 
-    std::array<std::deque<Floor>, kPins> floors_; ///< The last few seconds of each pin.
+    /// How much later pin 1 has come than pin 0 in the seconds looked at, against those before.
+    double Step() const;
+
+    std::array<std::deque<Floor>, kPins> floors_; ///< The last seconds of each pin, since the last step.
     std::optional<double> inStep_;                ///< Pin 1's floors less pin 0's while the two are in step.
 };
 

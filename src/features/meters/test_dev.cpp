@@ -59,6 +59,10 @@ bool CTestDev::Stop() {
     return true;
 }
 
+bool CTestDev::IsPlayingBack() const {
+    return HasState(kPlayingBack) && playback_->GetOpenedDevInfo().sampleRate != 0;
+}
+
 int CTestDev::OnProcessCapture(const CqAudioFrame* frame) {
     levelQueue_.Push(std::make_shared<CCmdProcessCapture>(*frame));
     FeedPlayback(*frame);

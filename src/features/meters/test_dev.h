@@ -46,6 +46,9 @@ public:
     bool Stop();
 
     int OnProcessCapture(const CqAudioFrame* frame) override;
+    /// Whether the microphone's sound is played from now on, its output being open. What was captured before is not
+    /// kept for it: a monitor that began late would stay late.
+    bool IsPlayingBack() const;
 
 private:
     /// A file of raw samples.

@@ -133,6 +133,8 @@ TEST_F(DeviceTest, AnOutputListedWithoutItsRateOrFormatTakesThoseOfItsStream) {
 TEST_F(DeviceTest, PlaybackIsSilentWhenNoSoundIsReady) {
     const test::Listener speakers("speakers.monitor");
     ASSERT_TRUE(test_->Command(CTestDev::kPlayMicrophone, {}, {}));
+    // On a slow machine the output may still be opening when the call returns.
+    ASSERT_TRUE(WaitUntil([&] { return test_->IsPlayingBack(); }));
     const CqAudioFrame frame(test::Ramp(9600).samples, 9600, 2, 48000, AUDIO_SOURCE_MIC);
     test_->OnProcessCapture(&frame);
 

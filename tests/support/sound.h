@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -41,9 +42,11 @@ struct CountBreak {
     int after = 0;         ///< The count where it goes on.
     std::ptrdiff_t silent = 0;
 
-    /// Of the same sound, wherever it lies.
+    /// Of the same sound, wherever it lies. Where the server loses a source's sound, it gives each stream silence up
+    /// to where its own reads fall: one stream may get a piece of the server's pace, 256 frames at 48 kHz, less.
     bool SameAs(const CountBreak& other) const {
-        return before == other.before && after == other.after && silent == other.silent;
+        constexpr std::ptrdiff_t kServerPiece = 256;
+        return before == other.before && after == other.after && std::abs(silent - other.silent) <= kServerPiece;
     }
 };
 std::ostream& operator<<(std::ostream& out, const CountBreak& place);

@@ -210,10 +210,8 @@ void SDlgOptionMore::StopTest() {
 }
 
 void SDlgOptionMore::OnTestLevel(std::uintptr_t peak) {
-    if (core_.GetRecorder().IsState(RECORDER_RECORDING)) {
-        // A hot key or a scheduled task has started a recording, into which the test would play.
-        StopTest();
-    } else if (tested_) {
+    // A take that starts meanwhile has ended the test first (SDlgMain::EndDeviceTest).
+    if (tested_) {
         // The highest sample of sound that stays below the middle line is negative: an empty bar.
         const std::intptr_t level = std::max<std::intptr_t>(static_cast<std::intptr_t>(peak), 0);
         tested_->level->SetValue(static_cast<int>(level * tested_->level->GetMax() / kFullScale));

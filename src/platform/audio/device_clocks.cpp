@@ -4,8 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/os/system_timer.h"
-
 namespace mivo::audio {
 namespace {
 
@@ -20,7 +18,7 @@ const ClockFacts* Find(const std::vector<ClockFacts>& devices, bool isSink, auto
     return found == devices.end() ? nullptr : &*found;
 }
 
-std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices, int depth) {
+os::SoundClock ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices, int depth) {
     const ClockFacts* parent = nullptr;
     if (depth < kDeepestFilter) {
         if (device.monitorOf) {
@@ -38,20 +36,20 @@ std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& dev
         return ClockOf(*parent, devices, depth + 1);
     }
     if (!device.alsaCard.empty()) {
-        return "ALSA card " + device.alsaCard;
+        return os::SoundClock::OfCard("ALSA card " + device.alsaCard);
     }
     if (device.card != ClockFacts::kNoCard) {
-        return "card " + std::to_string(device.card);
+        return os::SoundClock::OfCard("card " + std::to_string(device.card));
     }
     if (std::ranges::find(kTimedModules, device.module) != kTimedModules.end()) {
-        return std::string(os::kSystemTimerClock);
+        return os::SoundClock::SystemTimer();
     }
-    return (device.isSink ? "sink " : "source ") + device.name;
+    return os::SoundClock::OfDevice((device.isSink ? "sink " : "source ") + device.name);
 }
 
 } // namespace
 
-std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices) {
+os::SoundClock ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices) {
     return ClockOf(device, devices, 0);
 }
 

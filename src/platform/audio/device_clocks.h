@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
+
+#include "platform/os/sound_clock.h"
 
 namespace mivo::audio {
 
@@ -27,7 +28,7 @@ struct ClockFacts {
 
 /// Names the clock of `device`, one of `devices`: devices with the same name keep one rate. A sink's monitor runs on
 /// the sink's clock, a filter on its master's, the sinks and sources of one sound card on the card's, and null sinks
-/// on the system's timer (os::kSystemTimerClock). Every other device has a clock of its own.
-std::string ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices);
+/// on the system's timer. Every other device has a clock of its own.
+os::SoundClock ClockOf(const ClockFacts& device, const std::vector<ClockFacts>& devices);
 
 } // namespace mivo::audio

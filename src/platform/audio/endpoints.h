@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/sound_clock.h"
+
 namespace mivo::audio {
 
 enum class EndpointKind {
@@ -27,7 +29,7 @@ struct Endpoint {
     bool isDefault = false; ///< Among the endpoints of its kind.
     /// The clock that the device's sound keeps, as far as the server shows: endpoints with the same clock keep one
     /// rate, and one whose clock the server doesn't show has a clock of its own.
-    std::string clock;
+    os::SoundClock clock;
     /// Whether the server hands each moment's sound of that clock to all its streams at once, as PipeWire's graph
     /// does: then the sound of two endpoints of one clock arrives together, unless the server dropped some.
     bool clockInLockstep = false;

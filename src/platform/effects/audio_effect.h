@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "platform/effects/effect_args.h"
 #include "platform/effects/sample_buffer.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
+#include "platform/os/sound_clock.h"
 
 namespace mivo::RAE {
 
@@ -52,10 +52,10 @@ public:
     /// Returns the count taken: all, or 0 when the input isn't running.
     virtual int Push(int input, const std::uint8_t* const* planes, int count) = 0;
     /// The samples that are pushed into an input next were captured from `time` on, in seconds of the monotonic clock,
-    /// by a device that keeps `clock` (empty when not known). A mixer keeps its inputs in step by these times, and
-    /// leaves them alone without them; inputs with the same clock keep one rate. Where `inLockstep`, the server hands
-    /// that clock's sound to all its streams at once.
-    virtual void NoteCapture(int input, double time, std::string_view clock, bool inLockstep) = 0;
+    /// by a device that keeps `clock` as its server shows it. A mixer keeps its inputs in step by these times, and
+    /// leaves them alone without them; inputs shown on one clock keep one rate by the server's account. Where
+    /// `inLockstep`, the server hands that clock's sound to all its streams at once.
+    virtual void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) = 0;
     virtual int Available() const = 0;
     /// Reads up to `count` output samples and returns their number.
     virtual int Read(std::uint8_t* const* planes, int count) = 0;

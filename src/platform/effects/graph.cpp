@@ -89,7 +89,7 @@ int Graph::Push(int input, const std::uint8_t* const* planes, int count) {
     return count;
 }
 
-void Graph::NoteCapture(int input, double time, std::string_view clock, bool inLockstep) {
+void Graph::NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) {
     const auto entry = inputs_.find(input);
     if (running_ && entry != inputs_.end() && entry->second.pin) {
         mixer_->NoteCapture(*entry->second.pin, time, entry->second.pushedSeconds, clock, inLockstep);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <string_view>
 
 #include "platform/effects/converter.h"
 #include "platform/effects/mixer.h"
@@ -35,7 +34,7 @@ public:
     bool Start(const AEFormat& output);
     int Push(int input, const std::uint8_t* const* planes, int count);
     /// The sound that is pushed into an input next was captured from `time` on, in seconds of the monotonic clock.
-    void NoteCapture(int input, double time, std::string_view clock, bool inLockstep);
+    void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep);
     /// Moves all that is held back to the output. Nothing can be pushed afterwards.
     void Finish();
 

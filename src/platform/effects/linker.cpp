@@ -27,7 +27,7 @@ public:
         return graph_.Push(input, planes, count);
     }
 
-    void NoteCapture(int input, double time, std::string_view clock, bool inLockstep) override {
+    void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) override {
         graph_.NoteCapture(input, time, clock, inLockstep);
     }
 

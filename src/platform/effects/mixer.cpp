@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/os/debug_output.h"
-#include "platform/os/system_timer.h"
 
 namespace mivo::RAE {
 namespace {
@@ -59,10 +58,10 @@ bool Mixer::OpenPin(int pin, const AEFormat& input) {
     return target.converter.Open(input, format_);
 }
 
-void Mixer::NoteCapture(int pin, double time, double position, std::string_view clock, bool inLockstep) {
+void Mixer::NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep) {
     Pin& noted = pins_.at(pin);
-    if (noted.clockName != clock) {
-        noted.clockName = clock;
+    if (noted.shown != clock) {
+        noted.shown = clock;
         noted.clock = {};
     }
     noted.inLockstep = inLockstep;
@@ -71,7 +70,7 @@ void Mixer::NoteCapture(int pin, double time, double position, std::string_view 
     if (os::IsDebugOutputEnabled()) {
         char line[96];
         std::snprintf(line, sizeof line, "arrival %d %.6f %.6f ", pin, time, position);
-        os::DebugOutput(line + (clock.empty() ? std::string("-") : std::string(clock)) + '\n');
+        os::DebugOutput(line + (clock.Name().empty() ? std::string("-") : clock.Name()) + '\n');
     }
 }
 
@@ -142,11 +141,11 @@ double Mixer::Lengthened() const {
 /// times stray: while level meters come and go on a null sink, its monitor delivers its sound 40 to 320 parts in a
 /// million faster than that clock, and a mixer that followed it moved the other source against the sink's sound.
 std::optional<DeviceClock::Rate> Mixer::RateOf(const Pin& pin) {
-    return pin.clockName == os::kSystemTimerClock ? DeviceClock::Rate{0, 0} : pin.clock.Estimate();
+    return pin.shown.kind() == os::SoundClock::Kind::SystemTimer ? DeviceClock::Rate{0, 0} : pin.clock.Estimate();
 }
 
 bool Mixer::KeepOneClock() const {
-    return !pins_[0].clockName.empty() && pins_[0].clockName == pins_[1].clockName;
+    return pins_[0].shown.IsSameAs(pins_[1].shown);
 }
 
 /// The silence goes in after what each pin has given so far: the drop was seconds ago, and the sound since is mixed.
@@ -204,7 +203,7 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         pins_[1].converter.Stretch(0, kStretchSeconds * format_.rate);
         if (os::IsDebugOutputEnabled()) {
             os::DebugOutput("clocks at " + std::to_string(std::lround(pins_[1].inSeconds)) + " s: both " +
-                            pins_[0].clockName + ", no stretch\n");
+                            pins_[0].shown.Name() + ", no stretch\n");
         }
         if (pins_[0].inLockstep && pins_[1].inLockstep) {
             MakeUpForDrops();

@@ -3,12 +3,11 @@
 #include <array>
 #include <chrono>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "platform/effects/converter.h"
 #include "platform/effects/device_clock.h"
 #include "platform/effects/drop_watch.h"
+#include "platform/os/sound_clock.h"
 
 namespace mivo::RAE {
 
@@ -29,9 +28,9 @@ public:
     /// Sets a pin's working format; what it has been given before stays. Its source's clock is learnt anew.
     bool OpenPin(int pin, const AEFormat& input);
     /// The sound that a pin's source gives from `position` on, in seconds of its own, was captured at `time`, in
-    /// seconds of the monotonic clock, by a device that keeps `clock` (empty: not known), whose server hands the
-    /// clock's sound to all its streams at once where `inLockstep`.
-    void NoteCapture(int pin, double time, double position, std::string_view clock, bool inLockstep = false);
+    /// seconds of the monotonic clock, by a device that keeps `clock` as its server shows it, which hands the clock's
+    /// sound to all its streams at once where `inLockstep`.
+    void NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep = false);
     /// Gives a pin samples and replaces them by the mix that is ready.
     void Process(int pin, Samples& samples);
     /// Appends all that still waits.
@@ -59,7 +58,7 @@ private:
         double inSeconds = 0.0;  ///< Given to the pin.
         double outSeconds = 0.0; ///< Converted, in the output format.
         DeviceClock clock;
-        std::string clockName; ///< Of the device that captured the pin's sound last.
+        os::SoundClock shown; ///< As the server showed the clock of the device that captured the pin's sound last.
         bool inLockstep = false;
     };
 

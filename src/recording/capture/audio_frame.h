@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/os/sound_clock.h"
 
 namespace mivo {
 
@@ -45,7 +46,7 @@ struct CqAudioFrame {
     std::optional<std::chrono::steady_clock::time_point> captured;
     /// Of sound that a device captured: the clock that the device keeps (audio::Endpoint::clock). Sound of devices
     /// with the same clock keeps one rate.
-    std::string clock;
+    os::SoundClock clock;
     /// Whether the server hands that clock's sound to all its streams at once (audio::Endpoint::clockInLockstep).
     bool clockInLockstep = false;
     /// Of silence that stands in for sound that no device gave: the moment at which it begins.

@@ -5,10 +5,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/audio/stream.h"
+#include "platform/os/sound_clock.h"
 #include "recording/devices/dev_info.h"
 
 namespace mivo {
@@ -38,7 +38,7 @@ public:
     }
 
     /// For the callback: the clock that the sound of its buffer keeps (audio::Endpoint::clock).
-    const std::string& GetBufferClock() const { return bufferClock_; }
+    const os::SoundClock& GetBufferClock() const { return bufferClock_; }
     /// For the callback: whether the server hands that clock's sound to all its streams at once.
     bool IsBufferClockInLockstep() const { return bufferClockInLockstep_; }
 
@@ -91,7 +91,7 @@ private:
     std::atomic<audio::StreamClock::rep> bufferTime_ = 0;
     std::atomic<audio::StreamClock::rep> liveSince_ = 0; ///< 0: not live.
     /// Written and read only by callbacks, and a stream's thread has ended before the next stream's begins.
-    std::string bufferClock_;
+    os::SoundClock bufferClock_;
     bool bufferClockInLockstep_ = false;
     const std::shared_ptr<CallbackGate> gate_ = std::make_shared<CallbackGate>();
     std::atomic<bool> disconnected_ = false;

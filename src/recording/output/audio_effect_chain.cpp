@@ -79,7 +79,7 @@ int CAudioEffectChain::Reset(int frameSize, const RAE::AEFormat& output, const C
 }
 
 int CAudioEffectChain::Push(int input, const std::int16_t* samples, int frames,
-                            std::optional<std::chrono::steady_clock::time_point> captured, std::string_view clock,
+                            std::optional<std::chrono::steady_clock::time_point> captured, const os::SoundClock& clock,
                             bool inLockstep) {
     if (!graph_) {
         return 0;

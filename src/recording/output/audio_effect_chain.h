@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "platform/effects/audio_effect.h"
 #include "recording/capture/audio_frame.h"
@@ -39,8 +38,8 @@ public:
     /// `clock` the clock that the device keeps, and `inLockstep` whether the server hands that clock's sound to all
     /// its streams at once.
     int Push(int input, const std::int16_t* samples, int frames,
-             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt, std::string_view clock = {},
-             bool inLockstep = false);
+             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt,
+             const os::SoundClock& clock = {}, bool inLockstep = false);
     /// After the last push: makes available what the effects and the mixer hold back.
     void Finish();
     int Available() const;

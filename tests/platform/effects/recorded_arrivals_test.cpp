@@ -14,7 +14,7 @@
 
 #include "platform/effects/device_clock.h"
 #include "platform/effects/mixer.h"
-#include "platform/os/system_timer.h"
+#include "platform/os/sound_clock.h"
 
 namespace mivo::RAE {
 namespace {
@@ -26,12 +26,24 @@ struct Arrivals {
         double lateness; ///< Its capture time less its position.
     };
 
-    std::array<std::string, Mixer::kPins> clocks; ///< As the server showed them.
+    std::array<os::SoundClock, Mixer::kPins> clocks; ///< As the server showed them.
     /// The true slope of each pin's lateness against its position, where the take knew it: 0 unless a line "truth pin
     /// ppm" says otherwise. A null sink and a pipe that a writer fills at its nominal rate keep the monotonic clock.
     std::array<double, Mixer::kPins> truth{};
     std::vector<Floor> floors; ///< In the order of their positions.
 };
+
+/// A clock as the mixer's debug output names it.
+os::SoundClock ClockNamed(const std::string& name) {
+    if (name.empty() || name == "-") {
+        return {};
+    }
+    if (name == os::SoundClock::SystemTimer().Name()) {
+        return os::SoundClock::SystemTimer();
+    }
+    const bool card = name.starts_with("card ") || name.starts_with("ALSA card ");
+    return card ? os::SoundClock::OfCard(name) : os::SoundClock::OfDevice(name);
+}
 
 Arrivals Load(const std::string& name) {
     std::ifstream file(std::string(MIVO_ARRIVALS) + "/" + name + ".txt");
@@ -46,7 +58,9 @@ Arrivals Load(const std::string& name) {
         if (first == "clock") {
             int pin = 0;
             fields >> pin >> std::ws;
-            std::getline(fields, arrivals.clocks.at(pin));
+            std::string clock;
+            std::getline(fields, clock);
+            arrivals.clocks.at(pin) = ClockNamed(clock);
         } else if (first == "truth") {
             int pin = 0;
             double ppm = 0;
@@ -81,7 +95,7 @@ TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
         const Arrivals arrivals = Load(take);
         for (int pin = 0; pin < Mixer::kPins; ++pin) {
             const double truth = arrivals.truth[pin];
-            const bool ownClock = arrivals.clocks[pin] != os::kSystemTimerClock;
+            const bool ownClock = arrivals.clocks[pin].kind() == os::SoundClock::Kind::Device;
             DeviceClock clock;
             double nextLook = 120;
             int looks = 0;

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/audio/endpoints.h"
-#include "platform/os/system_timer.h"
+#include "platform/os/sound_clock.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
 
@@ -35,7 +35,7 @@ const std::vector<ClockFacts> kDevices{
     {.isSink = false, .name = "loop.b", .index = 9, .master = "loop.a"},
 };
 
-std::string ClockOf(const std::string& name) {
+os::SoundClock ClockOf(const std::string& name) {
     const auto device = std::ranges::find(kDevices, name, &ClockFacts::name);
     return audio::ClockOf(*device, kDevices);
 }
@@ -60,6 +60,12 @@ TEST(DeviceClocks, FollowMonitorsFiltersCardsAndTheTimer) {
             }
         }
     }
+    using Kind = os::SoundClock::Kind;
+    EXPECT_EQ(ClockOf("card.in.clean").kind(), Kind::Card);
+    EXPECT_EQ(ClockOf("usb.in.remap").kind(), Kind::Card);
+    EXPECT_EQ(ClockOf("null.b.monitor").kind(), Kind::SystemTimer);
+    EXPECT_EQ(ClockOf("pipe.remap").kind(), Kind::Device);
+    EXPECT_EQ(ClockOf("loop.a").kind(), Kind::Device);
 }
 
 TEST(DeviceClocks, AsTheServerShowsThem) {
@@ -70,15 +76,15 @@ TEST(DeviceClocks, AsTheServerShowsThem) {
     Endpoints endpoints;
     const auto clockOf = [&](EndpointKind kind, const char* id) {
         const Endpoint* endpoint = FindById(endpoints, kind, id);
-        return endpoint ? endpoint->clock : "missing " + std::string(id);
+        return endpoint ? endpoint->clock : os::SoundClock::OfDevice("missing " + std::string(id));
     };
     // PipeWire connects a filter's stream to its master a moment after it has made the filter.
     EXPECT_TRUE(test::WaitUntil([&] {
         endpoints = ListEndpoints();
         return clockOf(EndpointKind::Input, "pipe_remap") == clockOf(EndpointKind::Input, "pipe");
     }));
-    const std::string timer = clockOf(EndpointKind::Output, SoundServer::kSpeakers);
-    EXPECT_EQ(timer, os::kSystemTimerClock);
+    const os::SoundClock timer = clockOf(EndpointKind::Output, SoundServer::kSpeakers);
+    EXPECT_EQ(timer, os::SoundClock::SystemTimer());
     EXPECT_EQ(clockOf(EndpointKind::Loopback, SoundServer::kSpeakers), timer);
     EXPECT_EQ(clockOf(EndpointKind::Input, SoundServer::kMic), timer);
     EXPECT_NE(clockOf(EndpointKind::Input, "pipe"), timer);

@@ -10,7 +10,7 @@
 
 #include "foundation/text/encoding.h"
 #include "media/catalogue/codec_capabilities.h"
-#include "platform/os/system_timer.h"
+#include "platform/os/sound_clock.h"
 #include "recording/output/recorder_errors.h"
 #include "recording/support/memory_recording.h"
 #include "recording/support/notifications.h"
@@ -323,7 +323,7 @@ TEST_P(SessionWithDrift, KeepsTheSourcesInStepFromHalfAMinuteOn) {
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = drift.fileRate;
     MemoryRecording recording(parameters);
-    recording.SetClocks(std::string(os::kSystemTimerClock), "");
+    recording.SetClocks(os::SoundClock::SystemTimer(), {});
     int fed = 0;
     std::string marked;
     for (const int mark : drift.marks) {
@@ -424,7 +424,7 @@ TEST_F(Session, SourcesThatTheServerShowsOnOneClockAreNeverStretched) {
     CArgOutput parameters = Parameters(OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = 8000;
     MemoryRecording recording(parameters);
-    recording.SetClocks("ALSA card 1", "ALSA card 1");
+    recording.SetClocks(os::SoundClock::OfCard("ALSA card 1"), os::SoundClock::OfCard("ALSA card 1"));
     recording.GrowMicLatency(kSlowing);
     recording.FeedBoth(SpeakerHum(1), mic(1), kSeconds);
     recording.FeedBoth(SpeakerHum(-1), mic(-1), 2);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/sound_clock.h"
 #include "recording/output/arg_output.h"
 #include "recording/output/recorder_link.h"
 #include "support/sound.h"
@@ -30,7 +31,7 @@ public:
     void SetVolume(AudioSource source, float ratio);
     /// Names the clocks that the devices keep, as the server shows them, for the frames that FeedBoth() gives from now
     /// on. Empty: not known, as before the first call.
-    void SetClocks(std::string speaker, std::string mic) { clocks_ = {std::move(mic), std::move(speaker)}; }
+    void SetClocks(os::SoundClock speaker, os::SoundClock mic) { clocks_ = {std::move(mic), std::move(speaker)}; }
     /// From now on the microphone's capture times in FeedBoth() come later by this fraction of the time since the
     /// recording began, while its sound keeps its rate: a latency that grows, as it seems to while meters come and go.
     void GrowMicLatency(double fraction) { micLatencyGrowth_ = fraction; }
@@ -51,7 +52,7 @@ private:
 
     RecorderLink link_;
     std::array<double, 2> fedSeconds_{};
-    std::array<std::string, 2> clocks_; ///< By source.
+    std::array<os::SoundClock, 2> clocks_; ///< By source.
     double micLatencyGrowth_ = 0;
     /// Where the devices' clocks stand, in seconds since the recording began.
     double speakerTime_ = 0;

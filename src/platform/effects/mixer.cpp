@@ -17,14 +17,19 @@ constexpr double kOverdueSeconds = 3.0;
 constexpr std::chrono::seconds kGrace{1};
 constexpr double kMaxWaitingSeconds = 30.0;
 
-/// Clocks whose rates seem closer than this are taken to be one: devices that differ, differ by more.
-constexpr double kSameClock = 60e-6;
-/// For how many periods in a row they must seem to differ. At 200 ppm the two move apart by 0.2 ms a second, so this is
-/// short; each period's estimate already looks back over all the sound so far.
-constexpr int kDifferingPeriods = 4;
+/// For how many periods in a row two clocks must seem to differ by more than both estimates' doubt before they are
+/// followed. Each estimate's doubt holds the true rate 19 times in 20 only, so a difference that just exceeds them must
+/// last: twenty seconds where the server shows two clocks, or four where they differ by more than twice the doubt.
+/// Where it shows one clock, three minutes in any case: its word is a hint, but one that a slip of the estimates under
+/// load must not overrule. Each period's estimate already looks back over the last minutes of sound.
+constexpr int kDifferingPeriods = 20;
+constexpr int kFarApartPeriods = 4;
+constexpr int kDifferingPeriodsOfOneClock = 180;
+/// How fast the arrivals of a device on the server's timer may creep while every sample is there, in seconds a second.
+constexpr double kTimerCreep = 500e-6;
 /// What is left between where pin 1 is and where its clock puts it is made up this slowly, as far as it exceeds the
 /// dead band, which is more than the rounding of a resampler.
-constexpr double kCatchUpSeconds = 30.0;
+constexpr double kCatchUpSeconds = 15.0;
 constexpr double kDeadBandSeconds = 0.0005;
 constexpr double kMaxCorrection = 500e-6;
 
@@ -54,6 +59,8 @@ bool Mixer::OpenPin(int pin, const AEFormat& input) {
     target.outSeconds += Seconds(target.waiting.Back().size() - before);
     target.live = true;
     target.clock = {};
+    target.offTimerPeriods = 0;
+    target.offTheTimer = false;
     line_.reset();
     return target.converter.Open(input, format_);
 }
@@ -63,6 +70,8 @@ void Mixer::NoteCapture(int pin, double time, double position, const os::SoundCl
     if (noted.shown != clock) {
         noted.shown = clock;
         noted.clock = {};
+        noted.offTimerPeriods = 0;
+        noted.offTheTimer = false;
     }
     noted.inLockstep = inLockstep;
     noted.clock.Note(time, position);
@@ -137,15 +146,26 @@ double Mixer::Lengthened() const {
     return pin.outSeconds + pin.converter.DelaySeconds() - pin.inSeconds;
 }
 
-/// A device on the system's timer keeps the rate of the clock that capture times are measured by, however its capture
-/// times stray: while level meters come and go on a null sink, its monitor delivers its sound 40 to 320 parts in a
-/// million faster than that clock, and a mixer that followed it moved the other source against the sink's sound.
-std::optional<DeviceClock::Rate> Mixer::RateOf(const Pin& pin) {
-    return pin.shown.kind() == os::SoundClock::Kind::SystemTimer ? DeviceClock::Rate{0, 0} : pin.clock.Estimate();
+/// Whether the server shows both devices on one clock.
+bool Mixer::ShownOnOneClock() const {
+    return pins_[0].shown.IsSameAs(pins_[1].shown);
 }
 
-bool Mixer::KeepOneClock() const {
-    return pins_[0].shown.IsSameAs(pins_[1].shown);
+/// A pin's rate, as far as it is known. Beside a device on another clock, one that the server shows on its timer keeps
+/// the rate of the clock by which capture times are measured, until its estimate has said otherwise for minutes by more
+/// than its doubt and than such a device's arrivals creep: while level meters come and go on a null sink, its monitor
+/// delivers its sound 40 to 320 parts in a million faster than that clock, at a stated doubt of a few, and a mixer that
+/// followed it moved the other source against the sink's sound. Where both are on the timer, they are shown on one
+/// clock, and their estimates are compared as those of any one clock.
+std::optional<DeviceClock::Rate> Mixer::RateOf(Pin& pin) {
+    const std::optional<DeviceClock::Rate> estimate = pin.clock.Estimate();
+    if (pin.shown.kind() != os::SoundClock::Kind::SystemTimer || ShownOnOneClock() || pin.offTheTimer) {
+        return estimate;
+    }
+    const bool off = estimate && std::abs(estimate->slope) > estimate->doubt + kTimerCreep;
+    pin.offTimerPeriods = off ? pin.offTimerPeriods + 1 : 0;
+    pin.offTheTimer = pin.offTimerPeriods >= kDifferingPeriodsOfOneClock;
+    return pin.offTheTimer ? estimate : DeviceClock::Rate{0, 0};
 }
 
 /// The silence goes in after what each pin has given so far: the drop was seconds ago, and the sound since is mixed.
@@ -172,20 +192,26 @@ void Mixer::MakeUpForDrops() {
     }
 }
 
-/// By how much pin 1's sound is to be lengthened against pin 0's: 1 until their clocks are known to differ.
+/// By how much pin 1's sound is to be lengthened against pin 0's: 1 until their clocks are known to differ. From then
+/// on the two are two clocks, and the stretch follows the estimates wherever they go, until either device's clock is
+/// learnt anew.
 double Mixer::RateRatio(const std::optional<DeviceClock::Rate>& clock,
                         const std::optional<DeviceClock::Rate>& stretched) {
     if (!clock || !stretched) {
         following_ = false;
         differingPeriods_ = 0;
+        farApartPeriods_ = 0;
         return 1.0;
     }
     const double difference = (1 + stretched->slope) / (1 + clock->slope) - 1;
     const double doubt = clock->doubt + stretched->doubt;
-    // Clocks are taken to differ once they have seemed to for a while, by more than twice the estimates' doubt.
-    const bool differ = std::abs(difference) > std::max(kSameClock, 2 * doubt);
-    differingPeriods_ = differ ? differingPeriods_ + 1 : 0;
-    following_ = following_ ? std::abs(difference) > kSameClock / 2 : differingPeriods_ >= kDifferingPeriods;
+    differingPeriods_ = std::abs(difference) > doubt ? differingPeriods_ + 1 : 0;
+    farApartPeriods_ = std::abs(difference) > 2 * doubt ? farApartPeriods_ + 1 : 0;
+    if (ShownOnOneClock()) {
+        following_ = following_ || differingPeriods_ >= kDifferingPeriodsOfOneClock;
+    } else {
+        following_ = following_ || differingPeriods_ >= kDifferingPeriods || farApartPeriods_ >= kFarApartPeriods;
+    }
     return following_ ? 1 + difference : 1.0;
 }
 
@@ -197,31 +223,39 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         return;
     }
     periodValues_ = 0;
-    if (KeepOneClock()) {
-        following_ = false;
-        differingPeriods_ = 0;
-        pins_[1].converter.Stretch(0, kStretchSeconds * format_.rate);
+    const std::optional<DeviceClock::Rate> clock = RateOf(pins_[0]);
+    const std::optional<DeviceClock::Rate> stretched = RateOf(pins_[1]);
+    const double ratio = RateRatio(clock, stretched);
+    const int distance = kStretchSeconds * format_.rate;
+    if (ShownOnOneClock() && !following_) {
+        pins_[1].converter.Stretch(0, distance);
         if (os::IsDebugOutputEnabled()) {
-            os::DebugOutput("clocks at " + std::to_string(std::lround(pins_[1].inSeconds)) + " s: both " +
-                            pins_[0].shown.Name() + ", no stretch\n");
+            TraceStep(clock, stretched, 0, 0);
         }
         if (pins_[0].inLockstep && pins_[1].inLockstep) {
             MakeUpForDrops();
         }
         return;
     }
-    const std::optional<DeviceClock::Rate> clock = RateOf(pins_[0]);
-    const std::optional<DeviceClock::Rate> stretched = RateOf(pins_[1]);
-    const double ratio = RateRatio(clock, stretched);
-    const double behind = (ratio - 1) * (pins_[1].inSeconds - line_->inSeconds) - (Lengthened() - line_->lengthened);
+    const double behind = Drifted(ratio) - (Lengthened() - line_->lengthened);
     const double correction = std::abs(behind) < kDeadBandSeconds
                                   ? 0.0
                                   : std::clamp(behind / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
-    const int distance = kStretchSeconds * format_.rate;
     pins_[1].converter.Stretch(static_cast<int>(std::lround((ratio - 1 + correction) * distance)), distance);
     if (os::IsDebugOutputEnabled()) {
         TraceStep(clock, stretched, ratio - 1 + correction, behind);
     }
+}
+
+/// How much longer pin 1's sound should have become since the line-up, at `ratio`. An estimate looks back over its
+/// window only, so the sound before that keeps the ratios that held while it was in the window: an estimate that moves
+/// after hours doesn't move the microphone by what it moved times the hours.
+double Mixer::Drifted(double ratio) {
+    const double elapsed = pins_[1].inSeconds - line_->inSeconds;
+    const double settled = std::max(elapsed - DeviceClock::kWindowSeconds, 0.0);
+    line_->settledDrift += (ratio - 1) * (settled - line_->settledSeconds);
+    line_->settledSeconds = settled;
+    return line_->settledDrift + (ratio - 1) * (elapsed - settled);
 }
 
 void Mixer::TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched,
@@ -234,8 +268,10 @@ void Mixer::TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::
         return std::string(text);
     };
     char line[160];
-    std::snprintf(line, sizeof line, "clocks at %.0f s: %s and %s ppm, stretch %+.1f ppm, %+.2f ms behind\n",
-                  pins_[1].inSeconds, rate(clock).c_str(), rate(stretched).c_str(), stretch * 1e6, behind * 1e3);
+    const char* const shown = ShownOnOneClock() ? ", shown on one clock" : "";
+    std::snprintf(line, sizeof line, "clocks at %.0f s: %s and %s ppm%s%s, stretch %+.1f ppm, %+.2f ms behind\n",
+                  pins_[1].inSeconds, rate(clock).c_str(), rate(stretched).c_str(), shown,
+                  following_ ? ", followed" : "", stretch * 1e6, behind * 1e3);
     os::DebugOutput(line);
 }
 

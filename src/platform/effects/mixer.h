@@ -16,9 +16,10 @@ namespace mivo::RAE {
 /// Sound waits for its counterpart, so a source that is late and then delivers a burst stays in place. A source counts
 /// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. Pin 0 is
 /// the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its device's
-/// clock differs from pin 0's, as the capture times of their sound tell. Devices that keep one clock are never told
-/// apart that way: their sound is never stretched. Where the server hands that clock's sound to both in lockstep, a
-/// source whose sound it dropped gets as much silence in its place.
+/// clock differs from pin 0's, as the capture times of their sound tell, once the two rates have differed by more than
+/// their doubt for a while. Devices that the server shows on one clock are not stretched while their rates agree;
+/// where the server hands that clock's sound to both in lockstep, a source whose sound it dropped gets as much silence
+/// in its place.
 class Mixer {
 public:
     static constexpr int kPins = 2;
@@ -58,25 +59,30 @@ private:
         double inSeconds = 0.0;  ///< Given to the pin.
         double outSeconds = 0.0; ///< Converted, in the output format.
         DeviceClock clock;
-        os::SoundClock shown; ///< As the server showed the clock of the device that captured the pin's sound last.
+        os::SoundClock shown;     ///< As the server showed the clock of the device that captured the pin's sound last.
+        int offTimerPeriods = 0;  ///< In a row, that a device shown on the system timer has seemed far off it.
+        bool offTheTimer = false; ///< Whether it has for long enough to be taken at its estimate.
         bool inLockstep = false;
     };
 
     /// Where pin 1 stood when the two were lined up.
     struct Line {
         double inSeconds;
-        double lengthened; ///< How much longer pin 1's output was than its input.
+        double lengthened;         ///< How much longer pin 1's output was than its input.
+        double settledSeconds = 0; ///< Of pin 1's sound since, that which has left the clock estimates' window.
+        double settledDrift = 0;   ///< How much longer that should have become.
     };
 
     double Seconds(std::size_t values) const;
     static bool HasStopped(Pin& pin, double secondsBehind);
     void Mix(std::size_t values, Samples& output);
     double Lengthened() const;
-    bool KeepOneClock() const;
+    bool ShownOnOneClock() const;
+    std::optional<DeviceClock::Rate> RateOf(Pin& pin);
     void MakeUpForDrops();
-    static std::optional<DeviceClock::Rate> RateOf(const Pin& pin);
     double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);
+    double Drifted(double ratio);
     /// To the debug output: each clock's slope and spread, and the stretch.
     void TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched,
                    double stretch, double behind) const;
@@ -84,9 +90,10 @@ private:
     AEFormat format_;
     std::array<Pin, kPins> pins_;
     std::optional<Line> line_;
-    DropWatch drops_;        ///< Since the two were lined up.
-    bool following_ = false; ///< Whether the clocks are known to differ.
-    int differingPeriods_ = 0;
+    DropWatch drops_;          ///< Since the two were lined up.
+    bool following_ = false;   ///< Whether the clocks are known to differ: they are two.
+    int differingPeriods_ = 0; ///< In a row, by more than both estimates' doubt.
+    int farApartPeriods_ = 0;  ///< In a row, by more than twice that.
     std::size_t periodValues_ = 0;
 };
 

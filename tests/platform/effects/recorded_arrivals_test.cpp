@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/effects/device_clock.h"
 #include "platform/effects/mixer.h"
 #include "platform/os/sound_clock.h"
+#include "straying.h"
 
 namespace mivo::RAE {
 namespace {
@@ -124,7 +127,22 @@ TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
     }
 }
 
-/// Pin 1 gives a click at each whole second, pin 0 silence; the mixer's output shows where each click went.
+/// The take `times` over, one after the other, as if it had gone on so long: each copy goes on along the true rates.
+Arrivals Joined(const Arrivals& take, int times) {
+    Arrivals joined{take.clocks, take.truth, {}};
+    const double length = std::ceil(take.floors.back().position);
+    for (int time = 0; time < times; ++time) {
+        const double shift = time * length;
+        for (const Arrivals::Floor& floor : take.floors) {
+            joined.floors.push_back(
+                {floor.pin, floor.position + shift, floor.lateness + shift * take.truth.at(floor.pin)});
+        }
+    }
+    return joined;
+}
+
+/// Pin 1 gives a click at each whole second, pin 0 silence; the mixer's output shows where each click went: how much
+/// later than its second, in seconds, each click came out.
 std::vector<double> ReplayClicks(const Arrivals& arrivals) {
     constexpr int kRate = 8000;
     const AEFormat format{AE_SMPL_FLT, 1, kRate};
@@ -132,7 +150,9 @@ std::vector<double> ReplayClicks(const Arrivals& arrivals) {
     mixer.Open(format);
     mixer.OpenPin(0, format);
     mixer.OpenPin(1, format);
-    Samples output;
+    std::vector<double> clicks;
+    std::size_t at = 0;                    // Of the output.
+    std::array<float, 2> last{0.0F, 0.0F}; // The two samples before it.
     const double seconds = arrivals.floors.back().position;
     auto floor = arrivals.floors.begin();
     for (int second = 0; second + 1 < seconds; ++second) {
@@ -144,31 +164,138 @@ std::vector<double> ReplayClicks(const Arrivals& arrivals) {
             Samples block(kRate, 0.0F);
             block[0] = pin == 1 ? 1.0F : 0.0F;
             mixer.Process(pin, block);
-            output.insert(output.end(), block.begin(), block.end());
-        }
-    }
-    std::vector<double> clicks;
-    for (std::size_t at = 1; at + 1 < output.size(); ++at) {
-        if (output[at] > 0.3F && output[at] >= output[at - 1] && output[at] > output[at + 1]) {
-            clicks.push_back(static_cast<double>(at) / kRate - static_cast<double>(clicks.size()));
+            for (const float sample : block) {
+                if (last[1] > 0.3F && last[1] >= last[0] && last[1] > sample) {
+                    clicks.push_back(static_cast<double>(at - 1) / kRate - static_cast<double>(clicks.size()));
+                }
+                last = {last[1], sample};
+                ++at;
+            }
         }
     }
     return clicks;
 }
 
-/// Where neither source drifted against the other, neither is ever stretched.
+/// Where neither source drifted against the other, neither is ever stretched: not while the meters came and went, nor
+/// over an hour of the take joined end to end; and not for the server's word alone, so also where the server is taken
+/// to have shown each device with a clock of its own.
 TEST(RecordedArrivals, MoveNeitherSourceInTheMixer) {
     for (const char* take : kTakes) {
-        const Arrivals arrivals = Load(take);
-        if (arrivals.truth[0] != arrivals.truth[1]) {
+        const Arrivals recorded = Load(take);
+        if (recorded.truth[0] != recorded.truth[1]) {
             continue;
         }
-        const std::vector<double> clicks = ReplayClicks(arrivals);
-        ASSERT_GT(clicks.size(), 200U) << take;
-        const auto [least, most] = std::ranges::minmax(clicks);
-        EXPECT_LT(most - least, 0.001) << take;
+        Arrivals ownClocks = recorded;
+        ownClocks.clocks = {os::SoundClock::OfDevice("sink speakers"), os::SoundClock::OfDevice("source mic")};
+        for (const Arrivals* shown : {&recorded, static_cast<const Arrivals*>(&ownClocks)}) {
+            for (const int times : {1, 6}) {
+                const std::vector<double> clicks = ReplayClicks(Joined(*shown, times));
+                ASSERT_GT(clicks.size(), 200U * times) << take;
+                const auto [least, most] = std::ranges::minmax(clicks);
+                EXPECT_LT(most - least, 0.001) << take << " shown on " << shown->clocks[0].Name() << " and "
+                                               << shown->clocks[1].Name() << ", " << times << " times over";
+            }
+        }
     }
 }
+
+/// A null sink's monitor beside a pipe while meters came and went on both: its arrivals came earlier and earlier, by
+/// 51 ppm as steadily as a clock would, which its estimate's doubt of 6 ppm doesn't cover, while every sample was
+/// there. The server shows it on its timer, which keeps the rate of the monotonic clock, so neither source is
+/// stretched, for as long as the take goes on.
+TEST(RecordedArrivals, KeepADeviceOnTheServersTimerAtItsRate) {
+    const Arrivals arrivals = Joined(Load("pulseaudio-pipe-beside-creeping-monitor"), 6);
+    ASSERT_EQ(arrivals.clocks[0].kind(), os::SoundClock::Kind::SystemTimer);
+    const std::vector<double> clicks = ReplayClicks(arrivals);
+    ASSERT_GT(clicks.size(), 1200U);
+    const auto [least, most] = std::ranges::minmax(clicks);
+    EXPECT_LT(most - least, 0.001);
+}
+
+/// In the takes of two clocks of their own, each second of the microphone's sound lands where the speakers' sound of
+/// the moment that it was captured lands, as the true rates put it, against where the first second landed: within
+/// 5 ms from a minute on, and for an hour as for ten minutes.
+TEST(RecordedArrivals, PutEachSourceOfTwoClocksWhereItWasCaptured) {
+    constexpr std::size_t kFirst = 1;
+    constexpr std::size_t kSettled = 60;
+    for (const char* take : kTakes) {
+        const Arrivals recorded = Load(take);
+        if (recorded.truth[0] == recorded.truth[1]) {
+            continue;
+        }
+        // Seconds of time per second of sound, less one, of pin 1 against pin 0: how much longer its sound becomes.
+        const double slope = (1 + recorded.truth[1]) / (1 + recorded.truth[0]) - 1;
+        for (const int times : {1, 6}) {
+            const std::vector<double> clicks = ReplayClicks(Joined(recorded, times));
+            ASSERT_GT(clicks.size(), 500U * times) << take;
+            double worst = 0;
+            for (std::size_t second = kSettled; second < clicks.size(); ++second) {
+                const double place = clicks[kFirst] + slope * static_cast<double>(second - kFirst);
+                worst = std::max(worst, std::abs(clicks[second] - place));
+            }
+            RecordProperty(std::string(take) + "_" + std::to_string(times) + "_worst_ms", std::to_string(worst * 1e3));
+            EXPECT_LT(worst, 0.005) << take << ", " << times << " times over";
+        }
+    }
+}
+
+/// Two devices of their own for so long, one of which runs `drift` faster than the other.
+struct OwnClocks {
+    const char* name;
+    double stray;         ///< Of each second's floor at most, in both (test::Straying).
+    double drift;         ///< Of pin 1 against pin 0.
+    os::SoundClock shown; ///< Pin 1's clock as the server shows it; pin 0's is "card 0".
+    double seconds;
+    double from; ///< The second from which on pin 1 is to be in its place.
+
+    friend void PrintTo(const OwnClocks& devices, std::ostream* out) { *out << devices.name; }
+};
+
+/// Floors as two devices of their own would give them, each second's a little late, by up to `stray`.
+Arrivals Synthetic(const OwnClocks& devices) {
+    Arrivals arrivals;
+    arrivals.clocks = {os::SoundClock::OfCard("card 0"), devices.shown};
+    std::mt19937 random(5);
+    // Seconds of time per second of pin 1's sound, less one.
+    const double slope = 1 / (1 + devices.drift) - 1;
+    for (int second = 0; second < devices.seconds; ++second) {
+        arrivals.floors.push_back({0, second + 0.0, 0.05 + test::Straying(random, devices.stray)});
+        arrivals.floors.push_back({1, second + 0.0, 0.03 + slope * second + test::Straying(random, devices.stray)});
+    }
+    return arrivals;
+}
+
+class FollowingClocks : public testing::TestWithParam<OwnClocks> {};
+
+/// Where the clocks differ, even by little, the microphone is kept where its clock puts it, within 2 ms from a few
+/// minutes on and for as long as the take lasts, whatever the server shows; where they agree, it isn't stretched.
+TEST_P(FollowingClocks, KeepTheMicrophoneInItsPlace) {
+    const OwnClocks& devices = GetParam();
+    const std::vector<double> clicks = ReplayClicks(Synthetic(devices));
+    ASSERT_GT(clicks.size(), devices.seconds - 10);
+    double worst = 0;
+    for (std::size_t second = static_cast<std::size_t>(devices.from); second < clicks.size(); ++second) {
+        // Pin 1's sound, lengthened to keep pin 0's time.
+        const double place = clicks[0] + (1 / (1 + devices.drift) - 1) * static_cast<double>(second);
+        worst = std::max(worst, std::abs(clicks[second] - place));
+    }
+    EXPECT_LT(worst, devices.drift == 0 ? 1e-4 : 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, FollowingClocks,
+    // A card's monitor's floors stray by up to 8.4 ms, a pipe's by a tenth of one.
+    testing::Values(OwnClocks{"agreeing", 0.0084, 0, os::SoundClock::OfCard("card 1"), 1200, 0},
+                    OwnClocks{"twentyApart", 0.0084, 20e-6, os::SoundClock::OfCard("card 1"), 1200, 240},
+                    OwnClocks{"twentyApartForThreeHours", 0.0084, -20e-6, os::SoundClock::OfCard("card 1"), 3 * 3600,
+                              240},
+                    OwnClocks{"farApartAndSteady", 0.0001, 250e-6, os::SoundClock::OfDevice("source pipe"), 1200, 60},
+                    OwnClocks{"notShown", 0.0084, -60e-6, {}, 1200, 240},
+                    // The server's clock names are a hint, not proof.
+                    OwnClocks{"shownOnOneClockButApart", 0.0084, -100e-6, os::SoundClock::OfCard("card 0"), 1200, 480},
+                    OwnClocks{"shownOnOneClockAndAgreeing", 0.0084, 0, os::SoundClock::OfCard("card 0"), 1200, 0},
+                    OwnClocks{"shownOnTheTimerButOffIt", 0.0084, 1000e-6, os::SoundClock::SystemTimer(), 1200, 720}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mivo::RAE

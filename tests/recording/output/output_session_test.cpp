@@ -415,9 +415,10 @@ INSTANTIATE_TEST_SUITE_P(Latencies, SessionOnOneClock,
                                          Delivery{"mono32kHzMic", {{20, 0}, {60, 0.3}}, 32000, 1, 44100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Session, SourcesThatTheServerShowsOnOneClockAreNeverStretched) {
+TEST_F(Session, SourcesThatTheServerShowsOnOneClockAreNotStretchedForMinutes) {
     // The microphone's sound comes later and later, as if its clock were slow by 300 ppm, while every sample is there:
-    // its latency grows, as a meter that opens and closes again and again can make it seem to.
+    // its latency grows, as a meter that opens and closes again and again can make it seem to. The server's word that
+    // both keep one clock holds until their rates have differed beyond doubt for minutes.
     constexpr double kSlowing = 300e-6;
     constexpr int kSeconds = 150;
     const auto mic = [&](int sign) { return MicHum(sign, 3000, 8000, 2); };

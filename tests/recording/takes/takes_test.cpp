@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/text/encoding.h"
@@ -118,6 +119,86 @@ INSTANTIATE_TEST_SUITE_P(Outputs, TakeBesideAnOutput,
                          testing::Values(Output{"out", 48000, 2}, Output{"air", 32000, 1},
                                          Output{"fast", 48000, 2, 200e-6}, Output{"slow", 32000, 1, -200e-6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A take of two devices with clocks of their own, as a user's webcam microphone and a card's speakers are.
+struct TwoClocks {
+    const char* name;
+    double micDrift;      ///< How much faster the microphone runs than the monotonic clock.
+    double speakersDrift; ///< The same of the speakers.
+    std::optional<MeterCadence> meters;
+    int micRate = 48000;
+    int micChannels = 2;
+};
+
+class TakeOfTwoClocks : public testing::TestWithParam<TwoClocks> {
+protected:
+    static constexpr int kTakeSeconds = 600;
+    SoundServer server;
+};
+
+/// The file keeps the speakers' time, as they are never stretched: at file time t, the speakers' tone is what they
+/// rendered at t of their own clock, and the microphone's is what it captured at the same moment, t * (1 + mic drift)
+/// / (1 + speakers' drift) of its own clock. Both land within 5 ms of there from a minute on, against where they stood
+/// at the take's first second, however little the clocks differ. Where the streams settle and the clocks are told,
+/// 2 ms is the mark.
+TEST_P(TakeOfTwoClocks, EachSourceLandsWhereItsSoundWasCaptured) {
+    const TwoClocks& take = GetParam();
+    const std::string speakers = "card";
+    const std::string mic = "webcam";
+    server.PlugPacedSpeakers({speakers, "Card Speakers"}, take.speakersDrift);
+    server.SetDefaultSpeakers(speakers);
+    server.Play(speakers, Tone(kSpeakerHertz, kTakeSeconds + 10));
+    server.PlugPacedMicrophone({mic, "Webcam Microphone", take.micRate, take.micChannels}, take.micDrift);
+    server.SetDefaultMicrophone(mic);
+    server.Play(mic, Tone(kMicHertz, 1, 0.25, take.micRate, take.micChannels));
+    std::optional<LevelMeters> meters;
+    if (take.meters) {
+        meters.emplace(mic, speakers + ".monitor", *take.meters);
+    }
+    const TempDir folder;
+    const Sound sound = RecordBoth(
+        TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav),
+        [&](int second) {
+            if (meters) {
+                meters->Step(second);
+            }
+        },
+        kTakeSeconds);
+    ASSERT_GT(sound.Seconds(), kTakeSeconds - 1);
+
+    constexpr double kStep = 0.5;
+    constexpr std::size_t kFirst = 2;
+    constexpr auto kSettled = static_cast<std::size_t>(60 / kStep);
+    const double ahead = (take.micDrift - take.speakersDrift) / (1 + take.speakersDrift);
+    const std::vector<double> misplaced =
+        ToneMisplacement(sound, kSpeakerHertz, kMicHertz, ahead, kFirst * kStep, kStep);
+    const std::vector<double> spoken = ToneDelays(sound, kSpeakerHertz, kStep);
+    double worstMic = 0;
+    double worstSpeakers = 0;
+    for (std::size_t at = kSettled; at < misplaced.size(); ++at) {
+        worstMic = std::max(worstMic, std::abs(misplaced[at]));
+        worstSpeakers = std::max(worstSpeakers, std::abs(spoken[at] - spoken[kFirst]));
+    }
+    RecordProperty("worst_mic_ms", std::to_string(worstMic * 1000));
+    RecordProperty("worst_speakers_ms", std::to_string(worstSpeakers * 1000));
+    EXPECT_LT(worstMic, 0.005);
+    EXPECT_LT(worstSpeakers, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, TakeOfTwoClocks,
+    testing::Values(
+        TwoClocks{"BothExact", 0, 0},
+        TwoClocks{"BothExactMetersAtRandom", 0, 0, MeterCadence{.latencyMs = {1, 1}, .random = true, .seed = 7}},
+        TwoClocks{"ApartBy250MetersAtRandom32kMonoMic", 150e-6, -100e-6,
+                  MeterCadence{.latencyMs = {2, 5}, .random = true, .seed = 11}, 32000, 1},
+        TwoClocks{"ApartBy30MetersRegular", 20e-6, -10e-6, MeterCadence{}},
+        TwoClocks{"ApartBy120MetersRegularAndOften", -80e-6, 40e-6,
+                  MeterCadence{.latencyMs = {20, 10}, .periodSeconds = 6, .openSeconds = 3}},
+        TwoClocks{
+            "ApartBy50MetersAtRandomAndLong", 30e-6, -20e-6,
+            MeterCadence{.latencyMs = {5, 2}, .periodSeconds = 40, .openSeconds = 30, .random = true, .seed = 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mivo

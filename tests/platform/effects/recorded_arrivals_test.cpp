@@ -88,11 +88,13 @@ const char* const kTakes[] = {"pulseaudio-one-clock",
                               "pulseaudio-own-clock-apart-30-meters-regular",
                               "pulseaudio-own-clock-apart-50-meters-at-random-long",
                               "pulseaudio-own-clock-apart-120-meters-regular-often",
-                              "pulseaudio-own-clock-apart-250-32k-mono-mic"};
+                              "pulseaudio-own-clock-apart-250-32k-mono-mic",
+                              "pipewire-one-clock-meters-of-2-and-5-ms"};
 
 /// From two minutes on, every ten seconds, the true rate lies within the stated doubt all but once in twenty, whatever
 /// the device: null sinks' monitors too, whose floors wander by tens of milliseconds while meters come and go. Where a
-/// device has a clock of its own, the estimate is within 2 ppm of the true rate from five minutes on.
+/// device has a clock of its own, the estimate is within 2 ppm of the true rate from five minutes on. Not so yet where
+/// those floors creep as steadily as a clock would (KeepSourcesInPlaceThoughTheirArrivalsCreep).
 TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
     for (const char* take : kTakes) {
         const Arrivals arrivals = Load(take);
@@ -199,17 +201,20 @@ TEST(RecordedArrivals, MoveNeitherSourceInTheMixer) {
     }
 }
 
-/// A null sink's monitor beside a pipe while meters came and went on both: its arrivals came earlier and earlier, by
-/// 51 ppm as steadily as a clock would, which its estimate's doubt of 6 ppm doesn't cover, while every sample was
-/// there. The server shows it on its timer, which keeps the rate of the monotonic clock, so neither source is
-/// stretched, for as long as the take goes on.
-TEST(RecordedArrivals, KeepADeviceOnTheServersTimerAtItsRate) {
-    const Arrivals arrivals = Joined(Load("pulseaudio-pipe-beside-creeping-monitor"), 6);
-    ASSERT_EQ(arrivals.clocks[0].kind(), os::SoundClock::Kind::SystemTimer);
-    const std::vector<double> clicks = ReplayClicks(arrivals);
-    ASSERT_GT(clicks.size(), 1200U);
-    const auto [least, most] = std::ranges::minmax(clicks);
-    EXPECT_LT(most - least, 0.001);
+/// On PulseAudio, while level meters of 2 and 5 ms came and went, a null sink's monitor delivered its sound earlier and
+/// earlier, by 51 to 53 ppm as steadily as a clock would and beyond its estimate's doubt of 3 to 6 ppm, while every
+/// sample was there. Beside a pipe, the server's timer keeps it at the monotonic clock's rate; beside a microphone on
+/// another null sink, whose arrivals crept by 218 ppm at a doubt of 216, the server shows both on one clock and their
+/// estimates don't differ beyond doubt. Neither source is stretched, for as long as the take goes on.
+TEST(RecordedArrivals, KeepSourcesInPlaceThoughTheirArrivalsCreep) {
+    for (const char* take : {"pulseaudio-pipe-beside-creeping-monitor", "pulseaudio-one-clock-meters-of-2-and-5-ms"}) {
+        const Arrivals arrivals = Joined(Load(take), 6);
+        ASSERT_EQ(arrivals.clocks[0].kind(), os::SoundClock::Kind::SystemTimer) << take;
+        const std::vector<double> clicks = ReplayClicks(arrivals);
+        ASSERT_GT(clicks.size(), 1200U) << take;
+        const auto [least, most] = std::ranges::minmax(clicks);
+        EXPECT_LT(most - least, 0.001) << take;
+    }
 }
 
 /// In the takes of two clocks of their own, each second of the microphone's sound lands where the speakers' sound of

@@ -240,9 +240,8 @@ void Mixer::KeepStep(std::size_t mixedValues) {
         return;
     }
     const double behind = Drifted(ratio) - (Lengthened() - line_->lengthened);
-    const double correction = std::abs(behind) < kDeadBandSeconds
-                                  ? 0.0
-                                  : std::clamp(behind / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
+    const double beyond = std::copysign(std::max(std::abs(behind) - kDeadBandSeconds, 0.0), behind);
+    const double correction = std::clamp(beyond / kCatchUpSeconds, -kMaxCorrection, kMaxCorrection);
     pins_[1].converter.Stretch(static_cast<int>(std::lround((ratio - 1 + correction) * distance)), distance);
     if (os::IsDebugOutputEnabled()) {
         TraceStep(clock, stretched, ratio - 1 + correction, behind);

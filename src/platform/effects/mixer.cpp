@@ -161,7 +161,7 @@ bool Mixer::ShownOnOneClock() const {
 /// shown on one clock, and their estimates are compared as those of any one clock.
 std::optional<DeviceClock::Rate> Mixer::RateOf(Pin& pin) {
     const std::optional<DeviceClock::Rate> estimate = pin.clock.Estimate();
-    if (pin.shown.kind() != os::SoundClock::Kind::SystemTimer || ShownOnOneClock() || pin.offTheTimer) {
+    if (pin.shown.GetKind() != os::SoundClock::Kind::SystemTimer || ShownOnOneClock() || pin.offTheTimer) {
         return estimate;
     }
     const bool off = estimate && std::abs(estimate->slope) > estimate->doubt + kTimerCreep;

@@ -22,7 +22,7 @@ public:
     static SoundClock OfCard(std::string name) { return {Kind::Card, std::move(name)}; }
     static SoundClock OfDevice(std::string name) { return {Kind::Device, std::move(name)}; }
 
-    Kind kind() const { return kind_; }
+    Kind GetKind() const { return kind_; }
     /// For people and traces; empty where not known.
     const std::string& Name() const { return name_; }
     /// Whether the server shows both on one clock, which it must show at all.

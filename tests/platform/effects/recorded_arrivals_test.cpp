@@ -100,7 +100,7 @@ TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
         const Arrivals arrivals = Load(take);
         for (int pin = 0; pin < Mixer::kPins; ++pin) {
             const double truth = arrivals.truth[pin];
-            const bool ownClock = arrivals.clocks[pin].kind() == os::SoundClock::Kind::Device;
+            const bool ownClock = arrivals.clocks[pin].GetKind() == os::SoundClock::Kind::Device;
             DeviceClock clock;
             double nextLook = 120;
             int looks = 0;
@@ -209,7 +209,7 @@ TEST(RecordedArrivals, MoveNeitherSourceInTheMixer) {
 TEST(RecordedArrivals, KeepSourcesInPlaceThoughTheirArrivalsCreep) {
     for (const char* take : {"pulseaudio-pipe-beside-creeping-monitor", "pulseaudio-one-clock-meters-of-2-and-5-ms"}) {
         const Arrivals arrivals = Joined(Load(take), 6);
-        ASSERT_EQ(arrivals.clocks[0].kind(), os::SoundClock::Kind::SystemTimer) << take;
+        ASSERT_EQ(arrivals.clocks[0].GetKind(), os::SoundClock::Kind::SystemTimer) << take;
         const std::vector<double> clicks = ReplayClicks(arrivals);
         ASSERT_GT(clicks.size(), 1200U) << take;
         const auto [least, most] = std::ranges::minmax(clicks);

@@ -61,11 +61,11 @@ TEST(DeviceClocks, FollowMonitorsFiltersCardsAndTheTimer) {
         }
     }
     using Kind = os::SoundClock::Kind;
-    EXPECT_EQ(ClockOf("card.in.clean").kind(), Kind::Card);
-    EXPECT_EQ(ClockOf("usb.in.remap").kind(), Kind::Card);
-    EXPECT_EQ(ClockOf("null.b.monitor").kind(), Kind::SystemTimer);
-    EXPECT_EQ(ClockOf("pipe.remap").kind(), Kind::Device);
-    EXPECT_EQ(ClockOf("loop.a").kind(), Kind::Device);
+    EXPECT_EQ(ClockOf("card.in.clean").GetKind(), Kind::Card);
+    EXPECT_EQ(ClockOf("usb.in.remap").GetKind(), Kind::Card);
+    EXPECT_EQ(ClockOf("null.b.monitor").GetKind(), Kind::SystemTimer);
+    EXPECT_EQ(ClockOf("pipe.remap").GetKind(), Kind::Device);
+    EXPECT_EQ(ClockOf("loop.a").GetKind(), Kind::Device);
 }
 
 TEST(DeviceClocks, AsTheServerShowsThem) {

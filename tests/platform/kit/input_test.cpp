@@ -126,7 +126,13 @@ TEST_F(InputTest, AHandlerMayDestroyItsControlOrItsWindow) {
 TEST_F(InputTest, TheCaptionMovesAndMaximisesAndTheEdgeResizes) {
     const test::Point grip = rig_.RectOf(Named("caption")).Centre();
     screen_.Drag(grip, {grip.x + 50, grip.y + 30});
-    ASSERT_TRUE(rig_.PumpUntil([&] { return host_.GetWindowRect() == QRect(250, 180, 300, 360); }));
+    // The window is where the program put it at once, but on the screen only once the window manager has moved it: a
+    // press at its new edge before then would land on the desktop, where no user would press.
+    const auto window = static_cast<test::WindowId>(host_.GetRoot()->winId());
+    ASSERT_TRUE(rig_.PumpUntil([&] {
+        return host_.GetWindowRect() == QRect(250, 180, 300, 360) &&
+               screen_.WindowRect(window) == test::Rect{250, 180, 300, 360};
+    }));
 
     screen_.Press({250 + 300 - 9, 400});
     int x = 550;

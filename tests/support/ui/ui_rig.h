@@ -35,7 +35,9 @@ public:
     void Show(SOUI::SHostWnd& host);
     void WaitUntilActive(const SOUI::SHostWnd& host);
 
-    /// In the screen's device pixels.
+    /// In the screen's device pixels, where the program has the control. After the program moves a window, the screen
+    /// shows it there only once the window manager has moved it (`Screen::WindowRect` tells), and a click before then
+    /// lands where the window was.
     Rect RectOf(const SOUI::SWindow& window) const;
     /// A real click on its centre; pump for the effect.
     void Click(const SOUI::SWindow& window, MouseButton button = MouseButton::Left);

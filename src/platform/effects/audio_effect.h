@@ -56,6 +56,9 @@ public:
     /// leaves them alone without them; inputs shown on one clock keep one rate by the server's account. Where
     /// `inLockstep`, the server hands that clock's sound to all its streams at once.
     virtual void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) = 0;
+    /// The samples that are pushed into an input next are silence that stands for its device's sound from `time` on,
+    /// which the device never gave. A mixer puts an input that comes back after it was given up by these times too.
+    virtual void NoteSilence(int input, double time) = 0;
     virtual int Available() const = 0;
     /// Reads up to `count` output samples and returns their number.
     virtual int Read(std::uint8_t* const* planes, int count) = 0;

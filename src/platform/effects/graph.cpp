@@ -96,6 +96,13 @@ void Graph::NoteCapture(int input, double time, const os::SoundClock& clock, boo
     }
 }
 
+void Graph::NoteSilence(int input, double time) {
+    const auto entry = inputs_.find(input);
+    if (running_ && entry != inputs_.end() && entry->second.pin) {
+        mixer_->NoteSilence(*entry->second.pin, time);
+    }
+}
+
 void Graph::Finish() {
     if (!running_) {
         return;

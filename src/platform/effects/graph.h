@@ -35,6 +35,8 @@ public:
     int Push(int input, const std::uint8_t* const* planes, int count);
     /// The sound that is pushed into an input next was captured from `time` on, in seconds of the monotonic clock.
     void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep);
+    /// What is pushed into an input next is silence that stands for its sound from `time` on.
+    void NoteSilence(int input, double time);
     /// Moves all that is held back to the output. Nothing can be pushed afterwards.
     void Finish();
 

@@ -31,6 +31,8 @@ public:
         graph_.NoteCapture(input, time, clock, inLockstep);
     }
 
+    void NoteSilence(int input, double time) override { graph_.NoteSilence(input, time); }
+
     int Available() const override { return graph_.Available(); }
 
     int Read(std::uint8_t* const* planes, int count) override { return graph_.Read(planes, count); }

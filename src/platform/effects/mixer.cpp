@@ -16,6 +16,10 @@ namespace {
 constexpr double kOverdueSeconds = 3.0;
 constexpr std::chrono::seconds kGrace{1};
 constexpr double kMaxWaitingSeconds = 30.0;
+/// How much of the other's latest sound waits while a source whose moments are known is given up, so that it can
+/// come back in its place: its capture holds the sound that ends a long quiet for half a second, to learn whether it
+/// makes up for the quiet, and then hands it over at its next look, a tenth of a second later at most.
+constexpr double kRejoinSeconds = 1.0;
 
 /// For how many periods in a row two clocks must seem to differ by more than both estimates' doubt before they are
 /// followed. Each estimate's doubt holds the true rate 19 times in 20 only, so a difference that just exceeds them must
@@ -49,6 +53,17 @@ void Mixer::Waiting::Consume(std::size_t values) {
     }
 }
 
+void Mixer::Waiting::Prepend(std::size_t values) {
+    if (front_ >= values) {
+        front_ -= values;
+        std::fill_n(samples_.begin() + static_cast<std::ptrdiff_t>(front_), values, 0.0f);
+    } else {
+        samples_.insert(samples_.begin() + static_cast<std::ptrdiff_t>(front_), values - front_, 0.0f);
+        std::fill_n(samples_.begin(), front_, 0.0f);
+        front_ = 0;
+    }
+}
+
 void Mixer::Open(const AEFormat& output) {
     *this = {};
     format_ = output;
@@ -60,6 +75,7 @@ bool Mixer::OpenPin(int pin, const AEFormat& input) {
     target.converter.Drain(target.waiting.Back());
     target.outSeconds += Seconds(target.waiting.Back().size() - before);
     target.live = true;
+    target.awaited = false;
     target.clock = {};
     target.offTimerPeriods = 0;
     target.offTheTimer = false;
@@ -76,6 +92,7 @@ void Mixer::NoteCapture(int pin, double time, double position, const os::SoundCl
         noted.offTheTimer = false;
     }
     noted.inLockstep = inLockstep;
+    NoteMoment(noted, {time, noted.inSeconds, false});
     noted.clock.Note(time, position);
     drops_.Note(pin, time, position);
     if (os::IsDebugOutputEnabled()) {
@@ -85,6 +102,20 @@ void Mixer::NoteCapture(int pin, double time, double position, const os::SoundCl
     }
 }
 
+void Mixer::NoteSilence(int pin, double time) {
+    Pin& noted = pins_.at(pin);
+    NoteMoment(noted, {time, noted.inSeconds, true});
+}
+
+/// A pin holds 30 s at most, so it keeps a few thousand notes at most.
+void Mixer::NoteMoment(Pin& pin, const Moment& moment) {
+    if (!pin.moments.empty() && pin.moments.back().inSeconds >= moment.inSeconds) {
+        pin.moments.pop_back(); // Nothing came since the last note.
+    }
+    pin.moments.push_back(moment);
+    MomentOfFront(pin);
+}
+
 void Mixer::Process(int pin, Samples& samples) {
     Pin& fed = pins_.at(pin);
     Pin& other = pins_.at(1 - pin);
@@ -92,16 +123,20 @@ void Mixer::Process(int pin, Samples& samples) {
     fed.inSeconds += fed.converter.SecondsOf(samples.size());
     fed.converter.Convert(samples, fed.waiting.Back());
     fed.outSeconds += Seconds(fed.waiting.Back().size() - before);
-    if (!std::exchange(fed.live, true)) {
+    samples.clear();
+    if (!fed.live) {
+        if (fed.awaited && !Rejoins(fed, other)) {
+            return;
+        }
+        fed.live = true;
+        fed.awaited = false;
         line_.reset();
     }
     fed.overdueSince.reset();
     if (other.live && HasStopped(other, Seconds(fed.waiting.size()) - Seconds(other.waiting.size()))) {
-        other.live = false;
-        line_.reset();
+        GiveUp(other, fed);
     }
-    samples.clear();
-    Mix(other.live ? std::min(fed.waiting.size(), other.waiting.size()) : fed.waiting.size(), samples);
+    Mix(other.live ? std::min(fed.waiting.size(), other.waiting.size()) : MixableAlone(fed, other), samples);
     if (other.live) {
         if (!line_) {
             line_ = Line{pins_[1].inSeconds, Lengthened()};
@@ -131,7 +166,74 @@ bool Mixer::HasStopped(Pin& pin, double secondsBehind) {
     return now - *pin.overdueSince >= kGrace || secondsBehind > kMaxWaitingSeconds;
 }
 
+std::pair<double, const Mixer::Moment&> Mixer::MomentOfFront(Pin& pin) {
+    const double front = pin.inSeconds - pin.converter.DelaySeconds() - Seconds(pin.waiting.size());
+    while (pin.moments.size() > 1 && pin.moments[1].inSeconds <= front) {
+        pin.moments.pop_front();
+    }
+    const Moment& note = pin.moments.front();
+    return {note.time + (front - note.inSeconds), note};
+}
+
+/// What still waits of the pin is mixed next, from where the mix is.
+void Mixer::GiveUp(Pin& pin, const Pin& other) {
+    pin.live = false;
+    pin.awaited = !pin.moments.empty() && !other.moments.empty();
+    pin.leftOut = 0.0;
+    line_.reset();
+    if (os::IsDebugOutputEnabled()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "pin %d given up at %.3f s of the mix\n", IndexOf(pin),
+                      Seconds(mixedValues_ + pin.waiting.size()));
+        os::DebugOutput(line);
+    }
+}
+
+/// Its place is where the other's sound of the same moment waits. Silence that stands for moments before the other's
+/// first sample that waits is left out; sound never is, and goes in at once.
+bool Mixer::Rejoins(Pin& pin, Pin& other) {
+    const auto [front, note] = MomentOfFront(pin);
+    const double early = MomentOfFront(other).first - front;
+    const auto valuesOf = [this](double seconds) {
+        return static_cast<std::size_t>(std::lround(seconds * format_.rate)) * format_.channels;
+    };
+    std::size_t gap = 0;
+    if (early > 0 && note.silence) {
+        const std::size_t leftOut = std::min(pin.waiting.size(), valuesOf(early));
+        pin.waiting.Consume(leftOut);
+        pin.outSeconds -= Seconds(leftOut);
+        pin.leftOut += Seconds(leftOut);
+        if (pin.waiting.size() == 0) {
+            return false;
+        }
+    } else if (early < 0) {
+        // Silence up to its moment, as far as the other has come.
+        gap = std::min(other.waiting.size(), valuesOf(-early));
+        pin.waiting.Prepend(gap);
+        pin.outSeconds += Seconds(gap);
+    }
+    if (os::IsDebugOutputEnabled()) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "pin %d back at %.3f s of the mix: %.1f ms late, %.1f ms of its silence left out, %.1f ms put "
+                      "before it\n",
+                      IndexOf(pin), Seconds(mixedValues_), note.silence ? 0.0 : std::max(early, 0.0) * 1e3,
+                      pin.leftOut * 1e3, Seconds(gap) * 1e3);
+        os::DebugOutput(line);
+    }
+    return true;
+}
+
+std::size_t Mixer::MixableAlone(const Pin& pin, const Pin& other) const {
+    if (!other.awaited) {
+        return pin.waiting.size();
+    }
+    const auto kept = static_cast<std::size_t>(std::lround(kRejoinSeconds * format_.rate)) * format_.channels;
+    return pin.waiting.size() > kept ? pin.waiting.size() - kept : 0;
+}
+
 void Mixer::Mix(std::size_t values, Samples& output) {
+    mixedValues_ += values;
     output.resize(output.size() + values);
     const auto sum = output.end() - static_cast<std::ptrdiff_t>(values);
     for (Pin& pin : pins_) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <optional>
 
 #include "platform/effects/converter.h"
@@ -14,12 +15,15 @@ namespace mivo::RAE {
 /// The saturating sum of two live sources.
 ///
 /// Sound waits for its counterpart, so a source that is late and then delivers a burst stays in place. A source counts
-/// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. Pin 0 is
-/// the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its device's
-/// clock differs from pin 0's, as the capture times of their sound tell, once the two rates have differed by more than
-/// their doubt for a while. Devices that the server shows on one clock are not stretched while their rates agree;
-/// where the server hands that clock's sound to both in lockstep, a source whose sound it dropped gets as much silence
-/// in its place.
+/// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. One whose
+/// moments are known comes back in its place: the other's latest second waits for it meanwhile, and of what it brings,
+/// the silence that stands for moments that are mixed already is left out.
+///
+/// Pin 0 is the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its
+/// device's clock differs from pin 0's, as the capture times of their sound tell, once the two rates have differed by
+/// more than their doubt for a while. Devices that the server shows on one clock are not stretched while their rates
+/// agree; where the server hands that clock's sound to both in lockstep, a source whose sound it dropped gets as much
+/// silence in its place.
 class Mixer {
 public:
     static constexpr int kPins = 2;
@@ -32,6 +36,9 @@ public:
     /// seconds of the monotonic clock, by a device that keeps `clock` as its server shows it, which hands the clock's
     /// sound to all its streams at once where `inLockstep`.
     void NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep = false);
+    /// What a pin is given next is silence that stands for its source's sound from `time` on, in seconds of the
+    /// monotonic clock, which its device never gave.
+    void NoteSilence(int pin, double time);
     /// Gives a pin samples and replaces them by the mix that is ready.
     void Process(int pin, Samples& samples);
     /// Appends all that still waits.
@@ -45,10 +52,19 @@ private:
         std::size_t size() const { return samples_.size() - front_; }
         const float* begin() const { return samples_.data() + front_; }
         void Consume(std::size_t values);
+        /// Puts so many values of silence before the first.
+        void Prepend(std::size_t values);
 
     private:
         Samples samples_;
         std::size_t front_ = 0;
+    };
+
+    /// The moment that a pin's sound stands for from where its input was at a note on.
+    struct Moment {
+        double time;      ///< Of the monotonic clock, in seconds.
+        double inSeconds; ///< Where the pin's input was at the note.
+        bool silence;
     };
 
     struct Pin {
@@ -63,6 +79,11 @@ private:
         int offTimerPeriods = 0;  ///< In a row, that a device shown on the system timer has seemed far off it.
         bool offTheTimer = false; ///< Whether it has for long enough to be taken at its estimate.
         bool inLockstep = false;
+        /// Of the sound that waits in it, and of what comes next: the first is of its first sample.
+        std::deque<Moment> moments;
+        /// Given up while the moments of both pins were known: it comes back in its place.
+        bool awaited = false;
+        double leftOut = 0.0; ///< Seconds of the silence that it brought since, which stood for moments mixed already.
     };
 
     /// Where pin 1 stood when the two were lined up.
@@ -74,7 +95,17 @@ private:
     };
 
     double Seconds(std::size_t values) const;
+    int IndexOf(const Pin& pin) const { return static_cast<int>(&pin - pins_.data()); }
     static bool HasStopped(Pin& pin, double secondsBehind);
+    void NoteMoment(Pin& pin, const Moment& moment);
+    /// The moment of the first sample that waits in a pin, and the note that tells it. Forgets the notes before it.
+    std::pair<double, const Moment&> MomentOfFront(Pin& pin);
+    void GiveUp(Pin& pin, const Pin& other);
+    /// Puts what a pin that was given up brings in its place. False while all of it is silence for moments mixed
+    /// already, which is left out.
+    bool Rejoins(Pin& pin, Pin& other);
+    /// How much of a live pin can be mixed while the other is silent.
+    std::size_t MixableAlone(const Pin& pin, const Pin& other) const;
     void Mix(std::size_t values, Samples& output);
     double Lengthened() const;
     bool ShownOnOneClock() const;
@@ -95,6 +126,7 @@ private:
     int differingPeriods_ = 0; ///< In a row, by more than both estimates' doubt.
     int farApartPeriods_ = 0;  ///< In a row, by more than twice that.
     std::size_t periodValues_ = 0;
+    std::size_t mixedValues_ = 0; ///< Put out since the start.
 };
 
 } // namespace mivo::RAE

@@ -80,13 +80,17 @@ int CAudioEffectChain::Reset(int frameSize, const RAE::AEFormat& output, const C
 
 int CAudioEffectChain::Push(int input, const std::int16_t* samples, int frames,
                             std::optional<std::chrono::steady_clock::time_point> captured, const os::SoundClock& clock,
-                            bool inLockstep) {
+                            bool inLockstep, std::optional<std::chrono::steady_clock::time_point> standsFor) {
     if (!graph_) {
         return 0;
     }
+    const auto seconds = [](std::chrono::steady_clock::time_point time) {
+        return std::chrono::duration<double>(time.time_since_epoch()).count();
+    };
     if (captured) {
-        graph_->NoteCapture(input, std::chrono::duration<double>(captured->time_since_epoch()).count(), clock,
-                            inLockstep);
+        graph_->NoteCapture(input, seconds(*captured), clock, inLockstep);
+    } else if (standsFor) {
+        graph_->NoteSilence(input, seconds(*standsFor));
     }
     const auto* plane = reinterpret_cast<const std::uint8_t*>(samples);
     return graph_->Push(input, &plane, frames);

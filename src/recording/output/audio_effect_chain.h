@@ -36,10 +36,12 @@ public:
 
     /// Returns the number of frames taken. For sound of a device, `captured` is when the first of them was captured,
     /// `clock` the clock that the device keeps, and `inLockstep` whether the server hands that clock's sound to all
-    /// its streams at once.
+    /// its streams at once. For silence that stands in for sound that no device gave, `standsFor` is the moment at
+    /// which it begins.
     int Push(int input, const std::int16_t* samples, int frames,
              std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt,
-             const os::SoundClock& clock = {}, bool inLockstep = false);
+             const os::SoundClock& clock = {}, bool inLockstep = false,
+             std::optional<std::chrono::steady_clock::time_point> standsFor = std::nullopt);
     /// After the last push: makes available what the effects and the mixer hold back.
     void Finish();
     int Available() const;

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <random>
 
+#include "platform/os/sound_clock.h"
 #include "support/process.h"
 #include "support/sound_file.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace mivo::RAE {
 namespace {
@@ -215,6 +217,110 @@ TEST_F(Mix, ASourceThatStopsDoesNotStallTheOtherAndMayReturn) {
     EXPECT_EQ(mixed.Frames(), 48000U);
     EXPECT_NEAR(ToneLevel(mixed, 1000) + ToneLevel(mixed, 440), 0.5, 0.01);
 }
+
+/// How the capture of a microphone that falls silent for seconds hands back what follows, all with the moments that
+/// its blocks stand for, while the speakers go on in 10 ms blocks. The mixer has given it up by then.
+struct Return {
+    const char* name;
+    double noticed;       ///< Seconds into the take at which its silence begins to come, all of it up to then at once.
+    double silenceInStep; ///< Up to when it comes in step with the speakers from then on.
+    double soundAt;       ///< Where its sound begins again.
+    double soundHeld;     ///< For how long that sound is held, and then comes at once.
+    /// Where a pause begins and ends, that drops both sources' sound meanwhile, by when it was captured.
+    std::pair<double, double> paused;
+
+    friend void PrintTo(const Return& back, std::ostream* out) { *out << back.name; }
+};
+
+/// A take of speakers and a microphone, replayed in the order in which the recorder hands their blocks to the mixer.
+/// Each source's sound counts the take's frames on a channel of its own, so each frame of the mix tells which moment
+/// of either source it holds.
+class Rejoin : public Mix, public testing::WithParamInterface<Return> {
+protected:
+    static constexpr int kSpeakers = 0;
+    static constexpr int kMic = 1;
+    static constexpr int kBlock = 480;
+    static constexpr double kTakeStart = 1000; ///< By the monotonic clock, in seconds.
+
+    static std::int16_t Count(int frame) { return static_cast<std::int16_t>(1 + frame % kRampTop); }
+
+    /// Gives a source its blocks up to `until` seconds into the take.
+    void Deliver(int input, double until, bool silence = false) {
+        for (int& block = next_[input]; block * kBlock < std::lround(until * 48000); ++block) {
+            const double seconds = block * kBlock / 48000.0;
+            if (seconds >= GetParam().paused.first && seconds < GetParam().paused.second) {
+                continue;
+            }
+            Sound sound{48000, 2, std::vector<std::int16_t>(2 * kBlock)};
+            if (silence) {
+                graph->NoteSilence(input, kTakeStart + block * kBlock / 48000.0);
+            } else {
+                graph->NoteCapture(input, kTakeStart + block * kBlock / 48000.0, os::SoundClock::SystemTimer(), false);
+                for (int frame = 0; frame < kBlock; ++frame) {
+                    sound.samples[2 * frame + input] = Count(block * kBlock + frame);
+                }
+            }
+            PushAll(*graph, input, sound);
+            delivered_[input].Append(sound.Channel(input));
+        }
+    }
+
+    void InStep(double until, bool micSilent = false) {
+        while (next_[kSpeakers] * kBlock < std::lround(until * 48000)) {
+            const double next = (next_[kSpeakers] + 1) * kBlock / 48000.0;
+            Deliver(kSpeakers, next);
+            Deliver(kMic, next, micSilent);
+        }
+    }
+
+    /// At the pace of the clock, as the mixer gives a source up after a second of grace.
+    void SpeakersAlone(double until) {
+        ASSERT_TRUE(WaitUntil([&] {
+            Deliver(kSpeakers, (next_[kSpeakers] + 1) * kBlock / 48000.0);
+            return next_[kSpeakers] * kBlock >= std::lround(until * 48000);
+        }));
+    }
+
+    std::array<int, 2> next_{};
+    std::array<Sound, 2> delivered_{Sound{48000, 1, {}}, Sound{48000, 1, {}}};
+};
+
+TEST_P(Rejoin, ASourceThatWasGivenUpComesBackInItsPlaceAndAddsNoTime) {
+    const Return& back = GetParam();
+    constexpr double kQuietFrom = 0.78;
+    constexpr double kEnd = 7.5;
+    Start(Tone(0, 0), Tone(0, 0));
+    InStep(kQuietFrom);
+    Deliver(kSpeakers, 3.9);
+    SpeakersAlone(std::max(back.noticed, back.soundAt + back.soundHeld + 0.05));
+    Deliver(kMic, back.noticed, true);
+    InStep(back.silenceInStep, true);
+    Deliver(kMic, back.soundAt, true);
+    Deliver(kMic, back.soundAt + back.soundHeld);
+    InStep(kEnd);
+    graph->Build(kBuildEndOfInput);
+
+    const Sound mixed = Output();
+    EXPECT_TRUE(mixed.Channel(kSpeakers).samples == delivered_[kSpeakers].samples)
+        << "the take is the speakers' sound, no longer and unmoved";
+    const Sound mic = mixed.Channel(kMic);
+    EXPECT_EQ(std::ranges::count_if(mic.samples, [](std::int16_t sample) { return sample != 0; }),
+              std::ranges::count_if(delivered_[kMic].samples, [](std::int16_t sample) { return sample != 0; }))
+        << "the microphone lost sound";
+    std::size_t misplaced = 0;
+    for (std::size_t frame = 0; frame < std::min(mic.Frames(), mixed.Frames()); ++frame) {
+        misplaced += mic.samples[frame] != 0 && mic.samples[frame] != mixed.samples[2 * frame + kSpeakers] ? 1 : 0;
+    }
+    EXPECT_EQ(misplaced, 0U);
+}
+
+// Its capture makes the quiet silence once it has held the sound that ends it for half a second; or it learns late
+// that the device was suspended, and gives silence from then on by the clock.
+const Return kReturns[] = {{"AfterTheQuietIsJudged", 5.6, 5.6, 5.6, 0.5, {}},
+                           {"WhenTheDeviceIsKnownToRest", 5.0, 5.6, 5.6, 0, {}},
+                           {"AfterAPause", 5.6, 5.6, 5.6, 0.5, {4.5, 5.3}}};
+INSTANTIATE_TEST_SUITE_P(Mix, Rejoin, testing::ValuesIn(kReturns),
+                         [](const testing::TestParamInfo<Return>& info) { return std::string(info.param.name); });
 
 TEST(Linker, RefusesTwoInputsWithoutAMixer) {
     const LinkerPtr graph = __gnrLinker();

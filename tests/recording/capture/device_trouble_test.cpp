@@ -94,8 +94,37 @@ protected:
         return take;
     }
 
+    /// Makes the default microphone one that hears what a writer puts into its pipe, on time. While the writer stands
+    /// still the server gets nothing for it, and nothing comes later: as from a server that stalls and drops the sound
+    /// meanwhile.
+    test::Process PlugPipeMicrophone(const Sound& sound) {
+        constexpr char kPacedWriter[] = R"(
+import sys, time
+sound = open(sys.argv[1], 'rb').read()
+step = 48000 * 4 // 100
+at, due = 0, time.monotonic()
+with open(sys.argv[2], 'wb', buffering=0) as pipe:
+    while True:
+        pipe.write(sound[at:at + step])
+        at = (at + step) % len(sound)
+        due += 0.01
+        wait = due - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        elif wait < -0.05:
+            due = time.monotonic()
+)";
+        test::WriteFile(pipeFolder_ / "sound.raw", sound.Bytes());
+        test::Pactl({"load-module", "module-pipe-source", "source_name=pipe", "file=" + (pipeFolder_ / "mic").string(),
+                     "format=s16le", "rate=48000", "channels=2"});
+        server_.SetDefaultMicrophone("pipe");
+        return test::Process(
+            {"python3", "-c", kPacedWriter, (pipeFolder_ / "sound.raw").string(), (pipeFolder_ / "mic").string()});
+    }
+
     SoundServer server_;
     test::TempDir folder_;
+    test::TempDir pipeFolder_;
     CArgOutput parameters_;
     Clock::time_point beforeStart_;
     Clock::time_point afterStart_;
@@ -226,32 +255,8 @@ TEST_F(DeviceTrouble, WithoutAnyServerSilenceIsRecorded) {
 }
 
 TEST_F(DeviceTrouble, SoundThatNeverComesIsSilenceForItsTime) {
-    // A microphone that hears what a writer puts into its pipe, on time. While the writer stands still the server gets
-    // nothing for it, and nothing comes later: as from a server that stalls and drops the sound meanwhile.
-    constexpr char kPacedWriter[] = R"(
-import sys, time
-sound = open(sys.argv[1], 'rb').read()
-step = 48000 * 4 // 100
-at, due = 0, time.monotonic()
-with open(sys.argv[2], 'wb', buffering=0) as pipe:
-    while True:
-        pipe.write(sound[at:at + step])
-        at = (at + step) % len(sound)
-        due += 0.01
-        wait = due - time.monotonic()
-        if wait > 0:
-            time.sleep(wait)
-        elif wait < -0.05:
-            due = time.monotonic()
-)";
     constexpr auto kStall = 2s;
-    const test::TempDir pipeFolder;
-    test::WriteFile(pipeFolder / "tone.raw", Tone(kVoiceTone).Bytes());
-    test::Pactl({"load-module", "module-pipe-source", "source_name=pipe", "file=" + (pipeFolder / "mic").string(),
-                 "format=s16le", "rate=48000", "channels=2"});
-    test::Process writer(
-        {"python3", "-c", kPacedWriter, (pipeFolder / "tone.raw").string(), (pipeFolder / "mic").string()});
-    server_.SetDefaultMicrophone("pipe");
+    test::Process writer = PlugPipeMicrophone(Tone(kVoiceTone));
     Start(OUTPUT_DEVICE_MIC);
     ASSERT_TRUE(ComesToHear(kVoiceTone));
 
@@ -262,6 +267,25 @@ with open(sys.argv[2], 'wb', buffering=0) as pipe:
     // Only the stall counts: however long the source takes to deliver its first sound, that is before the tone.
     const double silence = test::ToneGapSeconds(Finish(), kVoiceTone);
     EXPECT_NEAR(silence, std::chrono::duration<double>(kStall).count(), 0.3);
+}
+
+/// Longer than the mixer waits for a source, so that the speakers go on alone meanwhile.
+TEST_F(DeviceTrouble, AMicrophoneThatStallsForSecondsComesBackInItsPlace) {
+    constexpr auto kStall = 6s;
+    server_.Play(SoundServer::kSpeakers, Tone(kFirstTone));
+    test::Process writer = PlugPipeMicrophone(Tone(kVoiceTone));
+    Start(OUTPUT_DEVICE_BOTH);
+    ASSERT_TRUE(ComesToHear(kVoiceTone));
+
+    writer.Signal(SIGSTOP);
+    std::this_thread::sleep_for(kStall);
+    writer.Signal(SIGCONT);
+    EXPECT_TRUE(ComesToHear(kVoiceTone)) << (writer.IsRunning() ? "" : "the microphone's writer has ended");
+    RecordMore();
+    const Sound take = Finish();
+    EXPECT_NEAR(test::ToneGapSeconds(take, kVoiceTone), std::chrono::duration<double>(kStall).count(), 0.3);
+    EXPECT_EQ(test::ToneGapSeconds(take, kFirstTone), 0);
+    EXPECT_GT(ToneLevel(take.Last(0.3), kFirstTone), kPresent);
 }
 
 class Freeze : public DeviceTrouble, public testing::WithParamInterface<OutputDeviceMode> {};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -178,28 +179,54 @@ std::vector<double> ReplayClicks(const Arrivals& arrivals) {
     return clicks;
 }
 
+/// The recorded takes in which the two sources drifted against each other, or those in which neither did.
+std::vector<std::string> TakesThatDrifted(bool drifted) {
+    std::vector<std::string> takes;
+    for (const char* take : kTakes) {
+        const Arrivals recorded = Load(take);
+        if ((recorded.truth[0] != recorded.truth[1]) == drifted) {
+            takes.emplace_back(take);
+        }
+    }
+    return takes;
+}
+
+/// A fixture's name as a test's: "pipewire-one-clock" is "pipewireOneClock".
+std::string TestNameOf(const testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    bool upper = false;
+    for (const char c : info.param) {
+        if (c == '-') {
+            upper = true;
+        } else {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        }
+    }
+    return name;
+}
+
+class TakeOfOneRate : public testing::TestWithParam<std::string> {};
+
 /// Where neither source drifted against the other, neither is ever stretched: not while the meters came and went, nor
 /// over an hour of the take joined end to end; and not for the server's word alone, so also where the server is taken
 /// to have shown each device with a clock of its own.
-TEST(RecordedArrivals, MoveNeitherSourceInTheMixer) {
-    for (const char* take : kTakes) {
-        const Arrivals recorded = Load(take);
-        if (recorded.truth[0] != recorded.truth[1]) {
-            continue;
-        }
-        Arrivals ownClocks = recorded;
-        ownClocks.clocks = {os::SoundClock::OfDevice("sink speakers"), os::SoundClock::OfDevice("source mic")};
-        for (const Arrivals* shown : {&recorded, static_cast<const Arrivals*>(&ownClocks)}) {
-            for (const int times : {1, 6}) {
-                const std::vector<double> clicks = ReplayClicks(Joined(*shown, times));
-                ASSERT_GT(clicks.size(), 200U * times) << take;
-                const auto [least, most] = std::ranges::minmax(clicks);
-                EXPECT_LT(most - least, 0.001) << take << " shown on " << shown->clocks[0].Name() << " and "
-                                               << shown->clocks[1].Name() << ", " << times << " times over";
-            }
+TEST_P(TakeOfOneRate, MovesNeitherSourceInTheMixer) {
+    const Arrivals recorded = Load(GetParam());
+    Arrivals ownClocks = recorded;
+    ownClocks.clocks = {os::SoundClock::OfDevice("sink speakers"), os::SoundClock::OfDevice("source mic")};
+    for (const Arrivals* shown : {&recorded, static_cast<const Arrivals*>(&ownClocks)}) {
+        for (const int times : {1, 6}) {
+            const std::vector<double> clicks = ReplayClicks(Joined(*shown, times));
+            ASSERT_GT(clicks.size(), 200U * times);
+            const auto [least, most] = std::ranges::minmax(clicks);
+            EXPECT_LT(most - least, 0.001) << "shown on " << shown->clocks[0].Name() << " and "
+                                           << shown->clocks[1].Name() << ", " << times << " times over";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeOfOneRate, testing::ValuesIn(TakesThatDrifted(false)), TestNameOf);
 
 /// On PulseAudio, while level meters of 2 and 5 ms came and went, a null sink's monitor delivered its sound earlier and
 /// earlier, by 51 to 53 ppm as steadily as a clock would and beyond its estimate's doubt of 3 to 6 ppm, while every
@@ -217,32 +244,31 @@ TEST(RecordedArrivals, KeepSourcesInPlaceThoughTheirArrivalsCreep) {
     }
 }
 
+class TakeOfTwoClocks : public testing::TestWithParam<std::string> {};
+
 /// In the takes of two clocks of their own, each second of the microphone's sound lands where the speakers' sound of
 /// the moment that it was captured lands, as the true rates put it, against where the first second landed: within
 /// 5 ms from a minute on, and for an hour as for ten minutes.
-TEST(RecordedArrivals, PutEachSourceOfTwoClocksWhereItWasCaptured) {
+TEST_P(TakeOfTwoClocks, PutsEachSourceWhereItWasCaptured) {
     constexpr std::size_t kFirst = 1;
     constexpr std::size_t kSettled = 60;
-    for (const char* take : kTakes) {
-        const Arrivals recorded = Load(take);
-        if (recorded.truth[0] == recorded.truth[1]) {
-            continue;
+    const Arrivals recorded = Load(GetParam());
+    // Seconds of time per second of sound, less one, of pin 1 against pin 0: how much longer its sound becomes.
+    const double slope = (1 + recorded.truth[1]) / (1 + recorded.truth[0]) - 1;
+    for (const int times : {1, 6}) {
+        const std::vector<double> clicks = ReplayClicks(Joined(recorded, times));
+        ASSERT_GT(clicks.size(), 500U * times);
+        double worst = 0;
+        for (std::size_t second = kSettled; second < clicks.size(); ++second) {
+            const double place = clicks[kFirst] + slope * static_cast<double>(second - kFirst);
+            worst = std::max(worst, std::abs(clicks[second] - place));
         }
-        // Seconds of time per second of sound, less one, of pin 1 against pin 0: how much longer its sound becomes.
-        const double slope = (1 + recorded.truth[1]) / (1 + recorded.truth[0]) - 1;
-        for (const int times : {1, 6}) {
-            const std::vector<double> clicks = ReplayClicks(Joined(recorded, times));
-            ASSERT_GT(clicks.size(), 500U * times) << take;
-            double worst = 0;
-            for (std::size_t second = kSettled; second < clicks.size(); ++second) {
-                const double place = clicks[kFirst] + slope * static_cast<double>(second - kFirst);
-                worst = std::max(worst, std::abs(clicks[second] - place));
-            }
-            RecordProperty(std::string(take) + "_" + std::to_string(times) + "_worst_ms", std::to_string(worst * 1e3));
-            EXPECT_LT(worst, 0.005) << take << ", " << times << " times over";
-        }
+        RecordProperty(std::to_string(times) + "_times_worst_ms", std::to_string(worst * 1e3));
+        EXPECT_LT(worst, 0.005) << times << " times over";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeOfTwoClocks, testing::ValuesIn(TakesThatDrifted(true)), TestNameOf);
 
 /// Two devices of their own for so long, one of which runs `drift` faster than the other.
 struct OwnClocks {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <deque>
 #include <functional>
 #include <numbers>
 #include <numeric>
+#include <ostream>
 #include <utility>
 
 namespace mivo::test {
@@ -43,6 +45,26 @@ std::vector<double> ToneLevels(const Sound& sound, double hertz) {
         levels.push_back(std::abs(ToneBin(sound, kernel, begin)) * 2 / static_cast<double>(size) / kFullScale);
     }
     return levels;
+}
+
+/// A step is read as the median of the second's windows after those that hold part of it.
+constexpr double kSettledSeconds = 1;
+
+/// How many windows one every `step` seconds hold part of a step of a place tone.
+std::size_t Straddled(double step) {
+    return static_cast<std::size_t>(std::lround(kPlaceWindowSeconds / step));
+}
+
+/// Of `count` values from `from` on, as far as there are any; the last value where there are none.
+double MedianOf(const std::vector<double>& values, std::size_t from, std::size_t count) {
+    if (values.empty()) {
+        return 0;
+    }
+    from = std::min(from, values.size() - 1);
+    std::vector<double> some(values.begin() + static_cast<std::ptrdiff_t>(from),
+                             values.begin() + static_cast<std::ptrdiff_t>(std::min(from + count, values.size())));
+    std::ranges::nth_element(some, some.begin() + static_cast<std::ptrdiff_t>(some.size() / 2));
+    return some[some.size() / 2];
 }
 
 int RampSample(int count, int channel) {
@@ -183,9 +205,8 @@ std::ostream& operator<<(std::ostream& out, const RampReport& report) {
                << " silent frames within";
 }
 
-std::vector<double> ToneDelays(const Sound& sound, double hertz, double step) {
-    constexpr double kDelayWindowSeconds = 0.1;
-    const auto size = static_cast<std::size_t>(sound.rate * kDelayWindowSeconds);
+std::vector<double> ToneDelays(const Sound& sound, double hertz, double step, double window) {
+    const auto size = static_cast<std::size_t>(std::lround(sound.rate * window));
     const auto hop = static_cast<std::size_t>(sound.rate * step);
     const std::vector<std::complex<double>> kernel = ToneKernel(hertz, sound.rate, size);
     std::vector<double> delays;
@@ -201,18 +222,6 @@ std::vector<double> ToneDelays(const Sound& sound, double hertz, double step) {
     return delays;
 }
 
-double ToneWander(const Sound& sound, double fixed, double moving, double from) {
-    constexpr double kStep = 0.1;
-    const std::vector<double> still = ToneDelays(sound, fixed, kStep);
-    const std::vector<double> wandering = ToneDelays(sound, moving, kStep);
-    const auto start = static_cast<std::size_t>(std::lround(from / kStep));
-    double wander = 0;
-    for (std::size_t window = start; window < std::min(still.size(), wandering.size()); ++window) {
-        wander = std::max(wander, std::abs(wandering[window] - wandering[start] - still[window] + still[start]));
-    }
-    return wander;
-}
-
 std::vector<double> ToneMisplacement(const Sound& sound, double fixed, double moving, double ahead, double from,
                                      double step) {
     const std::vector<double> still = ToneDelays(sound, fixed, step);
@@ -224,6 +233,173 @@ std::vector<double> ToneMisplacement(const Sound& sound, double fixed, double mo
         misplaced.push_back(wandering[window] - wandering[start] - still[window] + still[start] + ahead * since);
     }
     return misplaced;
+}
+
+Sound Tones(PlaceTones tones, double seconds, double level, int rate, int channels) {
+    Sound sum = Tone(tones.hertz, seconds, level, rate, channels);
+    const Sound beside = Tone(tones.beside, seconds, level, rate, channels);
+    std::ranges::transform(sum.samples, beside.samples, sum.samples.begin(), std::plus<>());
+    return sum;
+}
+
+std::vector<double> PlaceDelays(const Sound& sound, PlaceTones tones) {
+    const std::vector<double> fine = ToneDelays(sound, tones.hertz, kPlaceStepSeconds, kPlaceWindowSeconds);
+    const std::vector<double> beside = ToneDelays(sound, tones.beside, kPlaceStepSeconds, kPlaceWindowSeconds);
+    // Each is right but for whole periods of its own; their difference in turns is right but for whole turns.
+    const double difference = tones.beside - tones.hertz;
+    std::vector<double> delays;
+    double coarse = 0;
+    for (std::size_t window = 0; window < fine.size(); ++window) {
+        const double turns = std::remainder(beside[window] * tones.beside - fine[window] * tones.hertz, 1.0);
+        coarse =
+            window == 0 ? turns / difference : coarse + std::remainder(turns / difference - coarse, 1 / difference);
+        delays.push_back(fine[window] + std::round((coarse - fine[window]) * tones.hertz) / tones.hertz);
+    }
+    return delays;
+}
+
+std::ostream& operator<<(std::ostream& out, const ToneStep& step) {
+    return out << std::showpos << step.size * 1e3 << std::noshowpos << " ms at " << step.at << " s";
+}
+
+std::vector<ToneStep> FindToneSteps(const std::vector<double>& delays, double step, double least) {
+    const auto windows = static_cast<std::size_t>(std::lround(kSettledSeconds / step));
+    const std::size_t straddled = Straddled(step);
+    std::vector<ToneStep> steps;
+    double place = MedianOf(delays, 0, windows);
+    for (std::size_t at = 0; at < delays.size(); ++at) {
+        const double settled = MedianOf(delays, at + straddled, windows);
+        if (std::abs(delays[at] - place) > least && std::abs(settled - place) > least) {
+            steps.push_back({static_cast<double>(at) * step, settled - place});
+            place = settled;
+            at += straddled + windows;
+        }
+    }
+    return steps;
+}
+
+std::ostream& operator<<(std::ostream& out, const Departure& departure) {
+    out << departure.step;
+    if (departure.server) {
+        return out << ", the server's for every stream";
+    }
+    if (departure.cutShort) {
+        return out << ", the sound ended first";
+    }
+    if (!departure.back) {
+        return out << ", never made up";
+    }
+    return out << ", made up " << std::showpos << departure.madeUp * 1e3 << std::noshowpos << " ms at "
+               << *departure.back << " s";
+}
+
+bool StepJudgement::Kept(const InStep& promise) const {
+    return worst <= promise.within && std::ranges::all_of(departures, [](const Departure& departure) {
+               return departure.server || departure.back || departure.cutShort;
+           });
+}
+
+std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement) {
+    out << "at most " << judgement.worst * 1e3 << " ms from their place";
+    for (const Departure& departure : judgement.departures) {
+        out << "; " << departure;
+    }
+    return out;
+}
+
+StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
+                         const InStep& promise) {
+    const auto windows = static_cast<std::size_t>(std::lround(kSettledSeconds / step));
+    const auto backWithin = static_cast<std::size_t>(std::lround(promise.backWithin / step));
+    const std::size_t straddled = Straddled(step);
+    StepJudgement judgement;
+    double place = 0;
+    // The last windows judged: they count once it is clear that they lead up to no departure, which they are part of.
+    std::deque<double> leadingUp;
+    // A departure that was not made up in time is not forgiven for as long as it lasts.
+    bool owing = false;
+    for (std::size_t at = 0; at < offsets.size();) {
+        const double off = offsets[at] - place;
+        const double settled = MedianOf(offsets, at + straddled, windows) - place;
+        if (std::abs(off) <= promise.within || owing || std::abs(settled) < promise.leastDrop) {
+            owing = owing && std::abs(off) > promise.within;
+            leadingUp.push_back(std::abs(off));
+            if (leadingUp.size() > straddled) {
+                judgement.worst = std::max(judgement.worst, leadingUp.front());
+                leadingUp.pop_front();
+            }
+            ++at;
+            continue;
+        }
+        leadingUp.clear();
+        Departure departure{{static_cast<double>(at) * step, settled}};
+        // Back once it stands in its place for a settled while.
+        std::size_t back = at + straddled;
+        const std::size_t until = std::min(at + backWithin, offsets.size());
+        while (back < until && (std::abs(offsets[back] - place) > promise.within ||
+                                std::abs(MedianOf(offsets, back, windows) - place) > promise.within)) {
+            ++back;
+        }
+        // Else it may be a step that the server made for every stream, as the plain recordings put it within a second.
+        const auto theServers = std::ranges::find_if(server, [&](const ToneStep& made) {
+            return std::abs(made.at - departure.step.at) < 1 && std::abs(made.size - settled) < promise.within;
+        });
+        if (back < until) {
+            departure.back = static_cast<double>(back) * step;
+            departure.madeUp = MedianOf(offsets, back + straddled, windows) - place - settled;
+            // The windows that hold part of the making up are the departure's too.
+            at = back + straddled;
+        } else if (theServers != server.end()) {
+            departure.server = true;
+            place += theServers->size;
+            at += straddled;
+        } else {
+            departure.cutShort = until < at + backWithin;
+            owing = true;
+            at = back;
+        }
+        judgement.departures.push_back(departure);
+    }
+    for (const double off : leadingUp) {
+        judgement.worst = std::max(judgement.worst, off);
+    }
+    return judgement;
+}
+
+std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
+                                  PlaceTones movingTones, double lead) {
+    std::vector<ToneStep> steps;
+    const auto add = [&](const Sound& plain, PlaceTones tones, double sign) {
+        for (const ToneStep& found : FindToneSteps(PlaceDelays(plain, tones), kPlaceStepSeconds, InStep{}.within)) {
+            steps.push_back({found.at - lead, sign * found.size});
+        }
+    };
+    add(fixed, fixedTones, -1);
+    add(moving, movingTones, 1);
+    return steps;
+}
+
+StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,
+                          const std::vector<ToneStep>& server, const InStep& promise) {
+    const std::vector<double> still = PlaceDelays(sound, fixed);
+    const std::vector<double> wandering = PlaceDelays(sound, moving);
+    const auto start = static_cast<std::size_t>(std::lround(from / kPlaceStepSeconds));
+    std::vector<double> offsets;
+    for (std::size_t window = start; window < std::min(still.size(), wandering.size()); ++window) {
+        offsets.push_back(wandering[window] - wandering[start] - still[window] + still[start]);
+    }
+    std::vector<ToneStep> inTake;
+    for (const ToneStep& made : server) {
+        inTake.push_back({made.at - from, made.size});
+    }
+    StepJudgement judgement = JudgeSteps(offsets, kPlaceStepSeconds, inTake, promise);
+    for (Departure& departure : judgement.departures) {
+        departure.step.at += from;
+        if (departure.back) {
+            *departure.back += from;
+        }
+    }
+    return judgement;
 }
 
 std::ostream& operator<<(std::ostream& out, const CountBreak& place) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -62,18 +63,83 @@ double PeakToneLevel(const Sound& sound, double hertz);
 double ToneSeconds(const Sound& sound, double hertz, double level = 0.1);
 /// For how long that tone is quieter than `level` between the first and the last moment that it is that loud.
 double ToneGapSeconds(const Sound& sound, double hertz, double level = 0.1);
-/// Where that tone of the first channel stands in each window of 0.1 s, one every `step` seconds: how late it is, in
-/// seconds, against a tone that began at the sound's start. Followed from window to window, so that it goes beyond a
-/// period as long as it moves by less than half of one between two windows.
-std::vector<double> ToneDelays(const Sound& sound, double hertz, double step = 0.5);
-/// The most by which the `moving` tone of the first channel is ever ahead of, or behind, the `fixed` one, in seconds,
-/// from `from` seconds on against where they stood then.
-double ToneWander(const Sound& sound, double fixed, double moving, double from);
+/// Where that tone of the first channel stands in each window of `window` seconds, one every `step` seconds: how late
+/// it is, in seconds, against a tone that began at the sound's start. Followed from window to window, so that it goes
+/// beyond a period as long as it moves by less than half of one between two windows.
+std::vector<double> ToneDelays(const Sound& sound, double hertz, double step = 0.5, double window = 0.1);
 /// How far the `moving` tone of the first channel stands from its place beside the `fixed` one, in seconds, one every
 /// `step` seconds: against where they stood `from` seconds into the sound, the moving one should be ahead by `ahead`
 /// seconds for each second since, as it is when its source runs that much faster than the fixed one's.
 std::vector<double> ToneMisplacement(const Sound& sound, double fixed, double moving, double ahead, double from,
                                      double step = 0.5);
+/// Two tones that a source plays together so that its copy can be placed against another's: where the lower one stands
+/// tells the place within half its period, and how the two stand against each other tells which period, within half
+/// the period of their difference. That is 50 ms, more than the largest step that a server makes in a source's sound
+/// (a client's fragment of 37 ms, or eight pieces of its graph at once, 42.7 ms), so that a step and its making up are
+/// read as themselves, not as the nearest step within half a period. The microphone's tones and the speakers' are each
+/// measured alone in a window of kPlaceWindowSeconds, whose spectrum is nought at the others and at their images.
+struct PlaceTones {
+    double hertz;
+    double beside;
+};
+inline constexpr PlaceTones kMicPlace{20, 30};
+inline constexpr PlaceTones kSpeakersPlace{45, 55};
+inline constexpr double kPlaceWindowSeconds = 0.4;
+inline constexpr double kPlaceStepSeconds = 0.1;
+/// Both tones, each at `level`.
+Sound Tones(PlaceTones tones, double seconds = 1, double level = 0.2, int rate = 48000, int channels = 2);
+/// Where the tones of the first channel stand in each window, one every kPlaceStepSeconds, as ToneDelays tells it.
+std::vector<double> PlaceDelays(const Sound& sound, PlaceTones tones);
+
+/// A lasting step in where a tone stands.
+struct ToneStep {
+    double at = 0;   ///< Seconds into the sound where the tone left the place it had.
+    double size = 0; ///< By how much later it stood after, in seconds: sound dropped is a step back.
+};
+std::ostream& operator<<(std::ostream& out, const ToneStep& step);
+/// The steps by `least` seconds or more, that last a second, in delays taken one every `step` seconds.
+std::vector<ToneStep> FindToneSteps(const std::vector<double>& delays, double step, double least);
+
+/// Where a copy of a source stepped away from its place beside the other source's by a drop's size or more.
+struct Departure {
+    ToneStep step;
+    std::optional<double> back; ///< Seconds into the sound where it was in place again, if it was.
+    double madeUp = 0;          ///< By how much later it stood after that.
+    bool server = false;        ///< It is the server's, and the copy keeps it: it moved the source so for every stream.
+    bool cutShort = false;      ///< The sound ended before the time to make it up had run out.
+};
+std::ostream& operator<<(std::ostream& out, const Departure& departure);
+
+/// What a take promises of its copies of two sources.
+struct InStep {
+    double within = 0.001;    ///< Of their place beside each other, everywhere but after a departure.
+    double leastDrop = 0.003; ///< A step of a piece of the server's at least, which the recorder makes up,
+    /// within so many seconds. The recorder makes it up once both sources have arrived steadily for three seconds,
+    /// which on a busy server may take seven.
+    double backWithin = 10;
+};
+/// How the copies kept that promise.
+struct StepJudgement {
+    double worst = 0; ///< How far from its place a copy ever stood where no departure excuses it, in seconds.
+    std::vector<Departure> departures;
+
+    bool Kept(const InStep& promise = {}) const;
+};
+std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement);
+/// Judges `offsets`, how far a copy stood from its place, one every `step` seconds. Where the server moved a source for
+/// every stream (`server`, in the same seconds), the copy may keep that step.
+StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
+                         const InStep& promise = {});
+/// The steps of each source's place tones, as plain recordings of each beside a take show them, as steps of the
+/// `moving` one's place against the `fixed` one's, in the take's seconds: the recordings began `lead` seconds before
+/// the take.
+std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
+                                  PlaceTones movingTones, double lead);
+/// How the copies of the `moving` place tones and the `fixed` ones kept the promise from `from` seconds on, against
+/// where they stood then.
+StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,
+                          const std::vector<ToneStep>& server = {}, const InStep& promise = {});
+
 /// The frequency of a first channel that holds one tone.
 double Frequency(const Sound& sound);
 double Rms(const Sound& sound);

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <chrono>
 #include <list>
 #include <span>
 #include <thread>
@@ -334,17 +335,24 @@ TEST_F(Recorder, AFailureEndsTheRecordingByItself) {
     EXPECT_FALSE(take.recorder.IsState(RECORDER_STOPPING));
 }
 
-/// The microphone has a rate and channels of its own, which the file has not.
+/// The microphone has a rate and channels of its own, which the file has not. Where the server drops a piece of either
+/// source's sound, the copies step apart by that much until the recorder has made it up with silence.
 TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsStill) {
     const std::string mic = "usb";
     server.PlugMicrophone({mic, "USB Microphone", 32000, 1});
     server.SetDefaultMicrophone(mic);
-    server.Play(mic, Tone(kMicHertz, 1, 0.25, 32000, 1));
-    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
+    server.Play(mic, Tones(kMicPlace, 1, 0.2, 32000, 1));
+    server.Play(SoundServer::kSpeakers, Tones(kSpeakersPlace));
+    // On a busy machine the server now and then moves a source's sound for every stream of it, which no recorder can
+    // undo: plain recordings of both sources beside the take show where.
+    const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
+    const Listener plainSpeakers(monitor);
+    const Listener plainMic(mic, 32000, 1);
+    const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.sampleRate = 44100;
     ASSERT_TRUE(take.Start());
-    const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
+    const std::chrono::duration<double> lead = std::chrono::steady_clock::now() - listening;
     // From when, and until when, in seconds of the take, a meter is open on each source.
     const struct {
         std::string source;
@@ -369,7 +377,13 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
 
     const Sound sound = Decode(take.File());
     ASSERT_GT(sound.Seconds(), 35);
-    EXPECT_LT(ToneWander(sound, kSpeakerHertz, kMicHertz, 1), 0.001);
+    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
+    const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
+    ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
+    const std::vector<ToneStep> serverSteps =
+        ServerSteps(plainSpeakers.Heard(), kSpeakersPlace, plainMic.Heard(), kMicPlace, lead.count());
+    const StepJudgement judgement = JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1, serverSteps);
+    EXPECT_TRUE(judgement.Kept()) << judgement << "; the server's steps " << testing::PrintToString(serverSteps);
 }
 
 /// Where the first sound of a channel is.

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/text/encoding.h"
 #include "recording/output/output_recorder.h"
@@ -24,12 +26,17 @@ constexpr double kMicHertz = 440;
 constexpr double kSpeakerHertz = 1000;
 constexpr int kSeconds = 250;
 
-/// Records both sources while meters come and go, seconds by the take's own time, with something done at each.
+/// Records both sources while meters come and go, seconds by the take's own time, with something done at each; tells
+/// when the take started.
 template <class EachSecond>
-Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond, int seconds = kSeconds) {
+Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond, int seconds = kSeconds,
+                 std::chrono::steady_clock::time_point* started = nullptr) {
     COutputRecorder recorder;
     recorder.SetArgOutput(parameters);
     EXPECT_TRUE(recorder.Start());
+    if (started != nullptr) {
+        *started = std::chrono::steady_clock::now();
+    }
     for (int second = 1; second <= seconds; ++second) {
         if (!WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; })) {
             ADD_FAILURE() << "The take stood still at " << second << " s";
@@ -47,27 +54,47 @@ protected:
 };
 
 /// A 32 kHz mono microphone in a room, a null sink beside the speakers': both on the system's timer. Neither source is
-/// ever stretched, whatever the meters do and however long the process stands still.
+/// ever stretched, whatever the meters do and however long the process stands still. Where the server drops a piece of
+/// either source's sound, the copies step apart by that much until the recorder has made it up with silence.
 TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessStandsStill) {
     const std::string mic = "usb";
     server.PlugMicrophone({mic, "USB Microphone", 32000, 1});
     server.SetDefaultMicrophone(mic);
-    server.Play(mic, Tone(kMicHertz, kSeconds + 10, 0.25, 32000, 1));
-    server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz, kSeconds + 10));
+    server.Play(mic, Tones(kMicPlace, kSeconds + 10, 0.2, 32000, 1));
+    server.Play(SoundServer::kSpeakers, Tones(kSpeakersPlace, kSeconds + 10));
+    // On a busy machine the server now and then moves a source's sound for every stream of it, which no recorder can
+    // undo: plain recordings of both sources beside the take show where.
+    const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
+    const Listener plainSpeakers(monitor);
+    const Listener plainMic(mic, 32000, 1);
+    const auto listening = std::chrono::steady_clock::now();
     const TempDir folder;
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
     parameters.sampleRate = 44100;
-    LevelMeters meters(mic, std::string(SoundServer::kSpeakers) + ".monitor");
-    const Sound sound = RecordBoth(parameters, [&](int second) {
-        meters.Step(second);
-        if (second == kSeconds / 2) {
-            FreezeThisProcess(std::chrono::seconds(2));
-        }
-    });
+    LevelMeters meters(mic, monitor);
+    std::chrono::steady_clock::time_point started;
+    const Sound sound = RecordBoth(
+        parameters,
+        [&](int second) {
+            meters.Step(second);
+            if (second == kSeconds / 2) {
+                FreezeThisProcess(std::chrono::seconds(2));
+            }
+        },
+        kSeconds, &started);
     ASSERT_GT(sound.Seconds(), kSeconds - 1);
-    const double wander = ToneWander(sound, kSpeakerHertz, kMicHertz, 1);
-    RecordProperty("wander_ms", std::to_string(wander * 1000));
-    EXPECT_LT(wander, 0.001);
+    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
+    const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
+    ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
+
+    const std::chrono::duration<double> lead = started - listening;
+    const std::vector<ToneStep> serverSteps =
+        ServerSteps(plainSpeakers.Heard(), kSpeakersPlace, plainMic.Heard(), kMicPlace, lead.count());
+    const StepJudgement judgement = JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1, serverSteps);
+    RecordProperty("wander_ms", std::to_string(judgement.worst * 1000));
+    RecordProperty("steps", testing::PrintToString(judgement));
+    RecordProperty("server_steps", testing::PrintToString(serverSteps));
+    EXPECT_TRUE(judgement.Kept()) << judgement << "; the server's steps " << testing::PrintToString(serverSteps);
 }
 
 struct Output {

@@ -1,0 +1,120 @@
+// How the takes' copies of two sources are placed against each other, on mixes whose steps are known.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "support/sound.h"
+
+namespace mivo {
+namespace {
+
+using namespace test;
+
+constexpr int kRate = 48000;
+constexpr int kSeconds = 20;
+/// A piece of PipeWire's graph that a busy server drops now and then: 5.333 ms.
+constexpr int kPiece = 256;
+constexpr double kPieceSeconds = static_cast<double>(kPiece) / kRate;
+
+/// Where the moving source's copy loses frames (negative) or gets silence.
+struct Edit {
+    double at; ///< Seconds into the copy.
+    int frames;
+};
+
+/// A mono mix of the fixed source's sound and the moving one's, whose copy is edited so.
+Sound Mix(const Sound& fixed, const Sound& moving, const std::vector<Edit>& edits) {
+    Sound mix{kRate, 1};
+    long from = 0;
+    for (const Edit& edit : edits) {
+        const auto at = std::lround(edit.at * kRate);
+        mix.samples.insert(mix.samples.end(), moving.samples.begin() + from, moving.samples.begin() + at);
+        mix.samples.insert(mix.samples.end(), std::max(edit.frames, 0), 0);
+        from = at + std::max(-edit.frames, 0);
+    }
+    mix.samples.insert(mix.samples.end(), moving.samples.begin() + from, moving.samples.end());
+    mix.samples.resize(fixed.samples.size());
+    std::ranges::transform(mix.samples, fixed.samples, mix.samples.begin(), std::plus<>());
+    return mix;
+}
+
+/// The speakers' place tones fixed, the microphone's moving.
+Sound MixPlaces(const std::vector<Edit>& edits) {
+    static const Sound fixed = Tones(kSpeakersPlace, kSeconds, 0.2, kRate, 1);
+    static const Sound moving = Tones(kMicPlace, kSeconds + 1, 0.2, kRate, 1);
+    return Mix(fixed, moving, edits);
+}
+
+/// A tone reads each step as the nearest step within half its period. The place tones read the largest drop that a
+/// server makes and its making up as themselves; 440 Hz reads each some periods short.
+TEST(Places, AToneReadsAStepAsItselfOnlyWithinHalfItsPeriod) {
+    // 42.7 ms dropped, then 43.1 ms of silence: 0.42 ms later in the end.
+    const double dropped = -8 * kPieceSeconds;
+    const double silence = (8 * kPiece + 20) / static_cast<double>(kRate);
+    const std::vector<Edit> edits{{6, -8 * kPiece}, {9, 8 * kPiece + 20}};
+    const auto read = [](const std::vector<double>& delays, double from, double to) {
+        return delays[std::lround(to / kPlaceStepSeconds)] - delays[std::lround(from / kPlaceStepSeconds)];
+    };
+    const std::vector<double> listened =
+        ToneDelays(Mix(Tone(1000, kSeconds, 0.25, kRate, 1), Tone(440, kSeconds + 1, 0.25, kRate, 1), edits), 440,
+                   kPlaceStepSeconds);
+    EXPECT_NEAR(read(listened, 5, 7.5), std::remainder(dropped, 1 / 440.0), 2e-5);
+    EXPECT_NEAR(read(listened, 5, 18), std::remainder(dropped, 1 / 440.0) + std::remainder(silence, 1 / 440.0), 2e-5);
+    for (const auto& [fixed, moving] : {std::pair(kSpeakersPlace, kMicPlace), std::pair(kMicPlace, kSpeakersPlace)}) {
+        const std::vector<double> placed = PlaceDelays(
+            Mix(Tones(fixed, kSeconds, 0.2, kRate, 1), Tones(moving, kSeconds + 1, 0.2, kRate, 1), edits), moving);
+        EXPECT_NEAR(read(placed, 5, 7.5), dropped, 2e-5) << moving.hertz << " Hz";
+        EXPECT_NEAR(read(placed, 5, 18), dropped + silence, 2e-5) << moving.hertz << " Hz";
+    }
+}
+
+/// The copies stay within a millisecond of their place, but for a step as large as a drop that the recorder makes up
+/// within seconds, or that the server made for every stream of the source.
+TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
+    const struct {
+        const char* name;
+        std::vector<Edit> edits;
+        std::vector<ToneStep> server;
+        bool kept;
+        double worst;
+    } cases[] = {
+        {"in place", {}, {}, true, 0},
+        {"a piece dropped and made up 3 s later", {{3, -kPiece}, {6, kPiece}}, {}, true, 0},
+        {"made up 0.9 ms short", {{3, -kPiece}, {6, kPiece - 43}}, {}, true, 0.0009},
+        {"made up 1.2 ms short", {{3, -kPiece}, {6, kPiece - 58}}, {}, false, 0.0012},
+        {"eight pieces dropped and made up 9 s later", {{3, -8 * kPiece}, {12, 8 * kPiece}}, {}, true, 0},
+        {"made up too late", {{3, -kPiece}, {14, kPiece}}, {}, false, kPieceSeconds},
+        {"never made up", {{3, -kPiece}}, {}, false, kPieceSeconds},
+        {"dropped just before the end", {{17.5, -kPiece}}, {}, true, 0},
+        {"a step too short to be a drop", {{3, -96}}, {}, false, 0.002},
+        {"silence that the server put in", {{3, kPiece}}, {{3.05, kPieceSeconds}}, true, 0},
+        {"a piece that the server dropped", {{3, -kPiece}}, {{2.5, -kPieceSeconds}}, true, 0},
+        {"a step of the server's elsewhere", {{3, kPiece}}, {{9, kPieceSeconds}}, false, kPieceSeconds},
+        {"a step of the server's of another size", {{3, kPiece}}, {{3, 2 * kPieceSeconds}}, false, kPieceSeconds},
+    };
+    for (const auto& c : cases) {
+        const StepJudgement judgement = JudgePlaces(MixPlaces(c.edits), kSpeakersPlace, kMicPlace, 1, c.server);
+        EXPECT_EQ(judgement.Kept(), c.kept) << c.name << ": " << judgement;
+        EXPECT_NEAR(judgement.worst, c.worst, 1e-4) << c.name << ": " << judgement;
+    }
+}
+
+/// A departure is measured as it came and went.
+TEST(Places, ADepartureIsMeasuredAsItself) {
+    const StepJudgement judgement = JudgePlaces(MixPlaces({{6, -kPiece}, {9, 276}}), kSpeakersPlace, kMicPlace, 1);
+    ASSERT_EQ(judgement.departures.size(), 1U) << judgement;
+    const Departure& departure = judgement.departures[0];
+    EXPECT_NEAR(departure.step.at, 6, 0.3);
+    EXPECT_NEAR(departure.step.size, -kPieceSeconds, 2e-5);
+    ASSERT_TRUE(departure.back);
+    EXPECT_NEAR(*departure.back, 9, 0.3);
+    EXPECT_NEAR(departure.madeUp, 276.0 / kRate, 2e-5);
+}
+
+} // namespace
+} // namespace mivo

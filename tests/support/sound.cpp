@@ -366,11 +366,15 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
     return judgement;
 }
 
+std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones) {
+    return FindToneSteps(PlaceDelays(plain, tones), kPlaceStepSeconds, InStep{}.within);
+}
+
 std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
                                   PlaceTones movingTones, double lead) {
     std::vector<ToneStep> steps;
     const auto add = [&](const Sound& plain, PlaceTones tones, double sign) {
-        for (const ToneStep& found : FindToneSteps(PlaceDelays(plain, tones), kPlaceStepSeconds, InStep{}.within)) {
+        for (const ToneStep& found : PlaceSteps(plain, tones)) {
             steps.push_back({found.at - lead, sign * found.size});
         }
     };

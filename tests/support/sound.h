@@ -130,6 +130,8 @@ std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement);
 /// every stream (`server`, in the same seconds), the copy may keep that step.
 StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
                          const InStep& promise = {});
+/// The steps of a source's place tones in a plain recording of it, in its own seconds.
+std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones);
 /// The steps of each source's place tones, as plain recordings of each beside a take show them, as steps of the
 /// `moving` one's place against the `fixed` one's, in the take's seconds: the recordings began `lead` seconds before
 /// the take.

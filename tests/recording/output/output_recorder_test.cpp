@@ -380,10 +380,15 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
     const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
-    const std::vector<ToneStep> serverSteps =
-        ServerSteps(plainSpeakers.Heard(), kSpeakersPlace, plainMic.Heard(), kMicPlace, lead.count());
-    const StepJudgement judgement = JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1, serverSteps);
-    EXPECT_TRUE(judgement.Kept()) << judgement << "; the server's steps " << testing::PrintToString(serverSteps);
+    const Sound heardMic = plainMic.Heard();
+    const Sound heardSpeakers = plainSpeakers.Heard();
+    const StepJudgement judgement =
+        JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, lead.count()));
+    EXPECT_TRUE(judgement.Kept()) << judgement << "; the plain recordings' steps, " << lead.count()
+                                  << " s ahead: the microphone's "
+                                  << testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) << ", the speakers' "
+                                  << testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace));
 }
 
 /// Where the first sound of a channel is.

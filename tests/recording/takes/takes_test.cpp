@@ -88,13 +88,20 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
 
     const std::chrono::duration<double> lead = started - listening;
-    const std::vector<ToneStep> serverSteps =
-        ServerSteps(plainSpeakers.Heard(), kSpeakersPlace, plainMic.Heard(), kMicPlace, lead.count());
-    const StepJudgement judgement = JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1, serverSteps);
+    const Sound heardMic = plainMic.Heard();
+    const Sound heardSpeakers = plainSpeakers.Heard();
+    const StepJudgement judgement =
+        JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, lead.count()));
+    // The plain recordings' steps are in their own seconds, which began `lead` before the take's.
+    const std::string plainSteps = "the microphone's " + testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) +
+                                   ", the speakers' " +
+                                   testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace)) + ", " +
+                                   std::to_string(lead.count()) + " s ahead";
     RecordProperty("wander_ms", std::to_string(judgement.worst * 1000));
     RecordProperty("steps", testing::PrintToString(judgement));
-    RecordProperty("server_steps", testing::PrintToString(serverSteps));
-    EXPECT_TRUE(judgement.Kept()) << judgement << "; the server's steps " << testing::PrintToString(serverSteps);
+    RecordProperty("plain_steps", plainSteps);
+    EXPECT_TRUE(judgement.Kept()) << judgement << "; the plain recordings' steps: " << plainSteps;
 }
 
 struct Output {

@@ -371,11 +371,11 @@ std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones) {
 }
 
 std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
-                                  PlaceTones movingTones, double lead) {
+                                  PlaceTones movingTones, double ahead) {
     std::vector<ToneStep> steps;
     const auto add = [&](const Sound& plain, PlaceTones tones, double sign) {
         for (const ToneStep& found : PlaceSteps(plain, tones)) {
-            steps.push_back({found.at - lead, sign * found.size});
+            steps.push_back({found.at - ahead, sign * found.size});
         }
     };
     add(fixed, fixedTones, -1);

@@ -133,10 +133,10 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
 /// The steps of a source's place tones in a plain recording of it, in its own seconds.
 std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones);
 /// The steps of each source's place tones, as plain recordings of each beside a take show them, as steps of the
-/// `moving` one's place against the `fixed` one's, in the take's seconds: the recordings began `lead` seconds before
+/// `moving` one's place against the `fixed` one's, in the take's seconds: the recordings began `ahead` seconds before
 /// the take.
 std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
-                                  PlaceTones movingTones, double lead);
+                                  PlaceTones movingTones, double ahead);
 /// How the copies of the `moving` place tones and the `fixed` ones kept the promise from `from` seconds on, against
 /// where they stood then.
 StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,

@@ -352,7 +352,7 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.sampleRate = 44100;
     ASSERT_TRUE(take.Start());
-    const std::chrono::duration<double> lead = std::chrono::steady_clock::now() - listening;
+    const std::chrono::duration<double> ahead = std::chrono::steady_clock::now() - listening;
     // From when, and until when, in seconds of the take, a meter is open on each source.
     const struct {
         std::string source;
@@ -384,8 +384,8 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     const Sound heardSpeakers = plainSpeakers.Heard();
     const StepJudgement judgement =
         JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
-                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, lead.count()));
-    EXPECT_TRUE(judgement.Kept()) << judgement << "; the plain recordings' steps, " << lead.count()
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()));
+    EXPECT_TRUE(judgement.Kept()) << judgement << "; the plain recordings' steps, " << ahead.count()
                                   << " s ahead: the microphone's "
                                   << testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) << ", the speakers' "
                                   << testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace));

@@ -87,17 +87,17 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
 
-    const std::chrono::duration<double> lead = started - listening;
+    const std::chrono::duration<double> ahead = started - listening;
     const Sound heardMic = plainMic.Heard();
     const Sound heardSpeakers = plainSpeakers.Heard();
     const StepJudgement judgement =
         JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
-                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, lead.count()));
-    // The plain recordings' steps are in their own seconds, which began `lead` before the take's.
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()));
+    // The plain recordings' steps are in their own seconds, which began `ahead` before the take's.
     const std::string plainSteps = "the microphone's " + testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) +
                                    ", the speakers' " +
                                    testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace)) + ", " +
-                                   std::to_string(lead.count()) + " s ahead";
+                                   std::to_string(ahead.count()) + " s ahead";
     RecordProperty("wander_ms", std::to_string(judgement.worst * 1000));
     RecordProperty("steps", testing::PrintToString(judgement));
     RecordProperty("plain_steps", plainSteps);

@@ -43,6 +43,10 @@ constexpr double kCreep = 0.04;
 /// How well the floors tell where the latency is at either end of the window, in seconds: a pipe's, which stray by a
 /// fifth of a millisecond, read their writer's pace 0.2 to 0.3 ppm off over ten minutes.
 constexpr double kResolution = 0.0005;
+/// How far the latency of a device on the server's timer may move while every sample is there, in seconds: a level
+/// meter that opens on a null sink moves its monitor's floors by 45 ms, and a monitor whose arrivals crept by 51 ppm
+/// had moved by 13 ms in four minutes.
+constexpr double kTimerLatencyRange = 0.05;
 
 /// Sums over floors, from which their line is fitted.
 struct Sums {
@@ -265,7 +269,7 @@ void DeviceClock::Note(double time, double position) {
     }
 }
 
-std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
+std::optional<DeviceClock::Rate> DeviceClock::Estimate(const os::SoundClock& shown) const {
     if (seconds_.size() < 2 * kBlocks) {
         return std::nullopt;
     }
@@ -290,7 +294,12 @@ std::optional<DeviceClock::Rate> DeviceClock::Estimate() const {
         stepped += std::abs(jump);
     }
     const double levels = steps.empty() ? slope : FitLevels(points, kept, steps);
-    return Rate{slope, Jackknifed(points, kept) + std::abs(levels - slope) + (kCreep * stepped + kResolution) / span};
+    // On the server's timer, as much of the slope as its latency's range over the window can explain may be creep.
+    const double onTheTimer = shown.GetKind() == os::SoundClock::Kind::SystemTimer
+                                  ? std::min(std::abs(slope), kTimerLatencyRange / span)
+                                  : 0.0;
+    return Rate{slope, Jackknifed(points, kept) + std::abs(levels - slope) + (kCreep * stepped + kResolution) / span +
+                           onTheTimer};
 }
 
 } // namespace mivo::RAE

@@ -3,6 +3,8 @@
 #include <deque>
 #include <optional>
 
+#include "platform/os/sound_clock.h"
+
 namespace mivo::RAE {
 
 /// Tells the rate of one device's clock against the monotonic clock, from the moments at which its sound was captured.
@@ -17,6 +19,12 @@ namespace mivo::RAE {
 /// how far the slope moves as each tenth of the floors is left out in turn; where the floors stepped and held, how far
 /// a line whose levels each have an offset of their own reads otherwise, and a part of each step as creep; and how well
 /// the floors tell where the latency is at either end.
+///
+/// Latency can creep as steadily as a clock, too: a null sink's monitor delivered its sound 51 ppm early for minutes,
+/// its floors as straight as a pipe's that runs so fast, while every sample was there. No floors tell those two apart.
+/// But latency is bounded, and a device that the server shows on its timer keeps the rate of the monotonic clock by
+/// the server's word, so where a change of its latency within that bound explains the slope, the doubt reaches back to
+/// the nominal rate; a slope that would take more is drift, and the doubt shrinks as the window grows.
 class DeviceClock {
 public:
     /// How much sound, in seconds, the estimate looks back on.
@@ -29,8 +37,8 @@ public:
 
     /// The sound from `position` on, in seconds at the device's nominal rate, was captured at `time`, in seconds.
     void Note(double time, double position);
-    /// None while there is too little to go by.
-    std::optional<Rate> Estimate() const;
+    /// None while there is too little to go by. `shown` is the device's clock as the server shows it.
+    std::optional<Rate> Estimate(const os::SoundClock& shown) const;
 
 private:
     /// The earliest arrival within a second of sound.

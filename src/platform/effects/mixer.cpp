@@ -29,9 +29,8 @@ constexpr double kRejoinSeconds = 1.0;
 constexpr int kDifferingPeriods = 20;
 constexpr int kFarApartPeriods = 4;
 constexpr int kDifferingPeriodsOfOneClock = 180;
-/// How fast the arrivals of a device on the server's timer may creep while every sample is there, in seconds a second,
-/// and for how many periods in a row its estimate must be off by more than that, and its doubt, to overrule the timer.
-constexpr double kTimerCreep = 500e-6;
+/// For how many periods in a row the estimate of a device on the server's timer must be off it by more than its doubt,
+/// which counts how far such a device's arrivals may creep, to overrule the timer.
 constexpr int kOffTheTimerPeriods = 180;
 /// What is left between where pin 1 is and where its clock puts it is made up this slowly, as far as it exceeds the
 /// dead band, which is more than the rounding of a resampler.
@@ -257,16 +256,14 @@ bool Mixer::ShownOnOneClock() const {
 
 /// A pin's rate, as far as it is known. Beside a device on another clock, one that the server shows on its timer keeps
 /// the rate of the clock by which capture times are measured, until its estimate has said otherwise for minutes by more
-/// than its doubt and than such a device's arrivals creep: while level meters come and go on a null sink, its monitor
-/// delivers its sound earlier and earlier, with every sample there, in one take by 51 ppm at a stated doubt of 6, and
-/// a mixer that followed it moved a pipe beside it by 12 ms in four minutes. Where both are on the timer, they are
-/// shown on one clock, and their estimates are compared as those of any one clock.
+/// than its doubt, which spans as much of the slope as a bounded change of its latency explains. Where both are on the
+/// timer, they are shown on one clock, and their estimates are compared as those of any one clock.
 std::optional<DeviceClock::Rate> Mixer::RateOf(Pin& pin) {
-    const std::optional<DeviceClock::Rate> estimate = pin.clock.Estimate();
+    const std::optional<DeviceClock::Rate> estimate = pin.clock.Estimate(pin.shown);
     if (pin.shown.GetKind() != os::SoundClock::Kind::SystemTimer || ShownOnOneClock() || pin.offTheTimer) {
         return estimate;
     }
-    const bool off = estimate && std::abs(estimate->slope) > estimate->doubt + kTimerCreep;
+    const bool off = estimate && std::abs(estimate->slope) > estimate->doubt;
     pin.offTimerPeriods = off ? pin.offTimerPeriods + 1 : 0;
     pin.offTheTimer = pin.offTimerPeriods >= kOffTheTimerPeriods;
     return pin.offTheTimer ? estimate : DeviceClock::Rate{0, 0};

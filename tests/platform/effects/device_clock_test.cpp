@@ -69,7 +69,7 @@ TEST_P(DeviceClockRate, HoldsTheTrueRateWithinItsDoubt) {
         if (buffer % 1000 != 999 || position < 120) {
             continue;
         }
-        const std::optional<DeviceClock::Rate> rate = clock.Estimate();
+        const std::optional<DeviceClock::Rate> rate = clock.Estimate(os::SoundClock());
         ASSERT_TRUE(rate) << position;
         ++looks;
         within += std::abs(rate->slope - slope) <= rate->doubt;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -91,13 +92,19 @@ const char* const kTakes[] = {"pulseaudio-one-clock",
                               "pulseaudio-own-clock-apart-120-meters-regular-often",
                               "pulseaudio-own-clock-apart-250-32k-mono-mic",
                               "pipewire-one-clock-meters-of-2-and-5-ms"};
+/// Takes in which a null sink's monitor on PulseAudio delivered its sound earlier and earlier while level meters of 2
+/// and 5 ms came and went, by 51 to 53 ppm as steadily as a clock would, while every sample was there.
+const char* const kCreepingTakes[] = {"pulseaudio-pipe-beside-creeping-monitor",
+                                      "pulseaudio-one-clock-meters-of-2-and-5-ms"};
 
 /// From two minutes on, every ten seconds, the true rate lies within the stated doubt all but once in twenty, whatever
-/// the device: null sinks' monitors too, whose floors wander by tens of milliseconds while meters come and go. Where a
-/// device has a clock of its own, the estimate is within 2 ppm of the true rate from five minutes on. Not so yet where
-/// those floors creep as steadily as a clock would (KeepSourcesInPlaceThoughTheirArrivalsCreep).
+/// the device: null sinks' monitors too, whose floors wander by tens of milliseconds while meters come and go, or creep
+/// as steadily as a clock would. Where a device has a clock of its own, the estimate is within 2 ppm of the true rate
+/// from five minutes on.
 TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
-    for (const char* take : kTakes) {
+    std::vector<const char*> takes(std::begin(kTakes), std::end(kTakes));
+    takes.insert(takes.end(), std::begin(kCreepingTakes), std::end(kCreepingTakes));
+    for (const char* take : takes) {
         const Arrivals arrivals = Load(take);
         for (int pin = 0; pin < Mixer::kPins; ++pin) {
             const double truth = arrivals.truth[pin];
@@ -115,7 +122,7 @@ TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
                     continue;
                 }
                 nextLook += 10;
-                const auto rate = clock.Estimate();
+                const auto rate = clock.Estimate(arrivals.clocks[pin]);
                 ASSERT_TRUE(rate) << take << " pin " << pin << " at " << floor.position << " s";
                 ++looks;
                 within += std::abs(rate->slope - truth) <= rate->doubt ? 1 : 0;
@@ -229,12 +236,12 @@ TEST_P(TakeOfOneRate, MovesNeitherSourceInTheMixer) {
 INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeOfOneRate, testing::ValuesIn(TakesThatDrifted(false)), TestNameOf);
 
 /// On PulseAudio, while level meters of 2 and 5 ms came and went, a null sink's monitor delivered its sound earlier and
-/// earlier, by 51 to 53 ppm as steadily as a clock would and beyond its estimate's doubt of 3 to 6 ppm, while every
-/// sample was there. Beside a pipe, the server's timer keeps it at the monotonic clock's rate; beside a microphone on
-/// another null sink, whose arrivals crept by 218 ppm at a doubt of 216, the server shows both on one clock and their
-/// estimates don't differ beyond doubt. Neither source is stretched, for as long as the take goes on.
+/// earlier, by 51 to 53 ppm as steadily as a clock would, while every sample was there, and its estimate's doubt spans
+/// the server's timer. Beside a pipe, the timer keeps it at the monotonic clock's rate; beside a microphone on another
+/// null sink, whose arrivals crept by 218 ppm, the server shows both on one clock and their estimates don't differ
+/// beyond doubt. Neither source is stretched, for as long as the take goes on.
 TEST(RecordedArrivals, KeepSourcesInPlaceThoughTheirArrivalsCreep) {
-    for (const char* take : {"pulseaudio-pipe-beside-creeping-monitor", "pulseaudio-one-clock-meters-of-2-and-5-ms"}) {
+    for (const char* take : kCreepingTakes) {
         const Arrivals arrivals = Joined(Load(take), 6);
         ASSERT_EQ(arrivals.clocks[0].GetKind(), os::SoundClock::Kind::SystemTimer) << take;
         const std::vector<double> clicks = ReplayClicks(arrivals);

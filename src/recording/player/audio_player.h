@@ -70,7 +70,7 @@ public:
     void SetNotify(Notify notify);
 
     std::int64_t GetPosition() const { return position_; }
-    /// Of the opened device.
+    /// Of the opened device; empty until it has opened, which a busy server can let come after `Play` returns.
     std::wstring GetDeviceName() const;
     std::wstring GetDeviceId() const;
 

@@ -43,7 +43,9 @@ TEST_F(RawPlayer, PlaysARangeExactlyAcrossAPauseAndFillsUpWithSilence) {
     std::atomic<int> lastState = 0;
     player_.SetNotify([&](std::int64_t, int state, int) { lastState = state; });
     ASSERT_EQ(Play(test::Ramp(96000), kStart, kStart + kFrames), 0);
-    EXPECT_EQ(player_.GetDeviceName(), L"Speakers");
+    // The device may still be opening when the start returns.
+    EXPECT_TRUE(WaitUntil([&] { return player_.GetDeviceName() == L"Speakers"; }))
+        << "opened " << testing::PrintToString(player_.GetDeviceName());
 
     player_.Pause(true);
     EXPECT_TRUE(player_.HasState(CqAudioPlayer::kPlaying | CqAudioPlayer::kPaused));

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <list>
@@ -243,6 +244,9 @@ TEST_F(Recorder, AVolumeChangeLandsWhereTheRecordedTimeStoodWhenItWasAsked) {
     constexpr int kChanges = 6;
     constexpr double kEncoderFrameMs = 1024 * 1000.0 / 48000;
     server.Play(SoundServer::kSpeakers, Ramp()); // Never silent.
+    // On a busy machine the server now and then gives every stream silence for a piece of the sound.
+    const Listener plain(std::string(SoundServer::kSpeakers) + ".monitor");
+    const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_SPEAKER, kFormatWav);
     ASSERT_TRUE(take.Start());
     std::vector<std::int64_t> asked;
@@ -256,7 +260,19 @@ TEST_F(Recorder, AVolumeChangeLandsWhereTheRecordedTimeStoodWhenItWasAsked) {
     ASSERT_TRUE(take.RecordUntil(take.recorder.GetRecordTime() + 300));
     take.recorder.Stop();
 
-    const std::vector<double> edges = SilenceEdges(Decode(take.File()));
+    const Sound sound = Decode(take.File());
+    std::vector<double> edges = SilenceEdges(sound);
+    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
+    ASSERT_TRUE(WaitUntil([&] { return plain.Heard().Seconds() > listened.count() - 0.5; }));
+    const std::vector<CountBreak> serverBreaks = FindBreaks(plain.Heard().Channel(0));
+    for (const CountBreak& place : FindBreaks(sound.Channel(0))) {
+        if (std::ranges::any_of(serverBreaks, [&](const CountBreak& other) { return place.SameAs(other); })) {
+            std::erase_if(edges, [&](double edge) {
+                const auto at = [&](std::ptrdiff_t frame) { return 1000.0 * static_cast<double>(frame) / sound.rate; };
+                return std::abs(edge - at(place.at - place.silent)) < 0.01 || std::abs(edge - at(place.at)) < 0.01;
+            });
+        }
+    }
     ASSERT_EQ(edges.size(), asked.size()) << testing::PrintToString(edges) << " for " << testing::PrintToString(asked);
     int onTime = 0;
     for (int change = 0; change < kChanges; ++change) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <source_location>
 #include <thread>
 
 #include "recording/devices/audio_dev_srv.h"
@@ -55,19 +56,37 @@ protected:
         parameters_.mode = mode;
         recorder_.SetArgOutput(parameters_);
         beforeStart_ = Clock::now();
+        takeBegan_ = Clock::time_point::max();
         ASSERT_TRUE(recorder_.Start());
-        afterStart_ = Clock::now();
         RecordMore();
     }
 
     /// Waits until the recording has caught up with the clock and gone on for a while, which it can't if it lost time.
-    void RecordMore(std::chrono::milliseconds time = 700ms) {
+    /// The clock counts from where the take began: when its devices opened, which on a busy machine may be well before
+    /// or after Start() returns, as it waits for them only so long. It goes on for `time` from the call or that
+    /// beginning.
+    void RecordMore(std::chrono::milliseconds time = 700ms,
+                    const std::source_location caller = std::source_location::current()) {
         constexpr auto kOnItsWay = 400ms;
-        const auto target = Clock::now() - afterStart_ + time;
-        EXPECT_TRUE(WaitUntil([&] {
+        const Clock::time_point called = Clock::now();
+        Clock::duration behind{};
+        const bool caughtUp = WaitUntil([&] {
             const std::chrono::milliseconds recorded(recorder_.GetRecordTime());
-            return recorded >= target && recorded + kOnItsWay >= Clock::now() - afterStart_;
-        })) << "the timeline fell behind";
+            const Clock::time_point now = Clock::now();
+            if (recorded == 0ms) {
+                return false;
+            }
+            // Sound reaches the recorder late, never early, so each reading puts the beginning no earlier than it was,
+            // and the earliest comes nearest. One after a loss puts it later, and doesn't count.
+            takeBegan_ = std::min(takeBegan_, now - recorded);
+            behind = now - takeBegan_ - recorded;
+            return takeBegan_ + recorded >= std::max(called, takeBegan_) + time && behind <= kOnItsWay;
+        });
+        const bool heard = takeBegan_ != Clock::time_point::max();
+        EXPECT_TRUE(heard) << "nothing was recorded, waiting from line " << caller.line();
+        EXPECT_TRUE(caughtUp || !heard) << "the timeline fell behind by "
+                                        << std::chrono::duration_cast<std::chrono::milliseconds>(behind).count()
+                                        << " ms, waiting from line " << caller.line();
     }
 
     /// The last fifth of a second that has reached the file.
@@ -127,7 +146,7 @@ with open(sys.argv[2], 'wb', buffering=0) as pipe:
     test::TempDir pipeFolder_;
     CArgOutput parameters_;
     Clock::time_point beforeStart_;
-    Clock::time_point afterStart_;
+    Clock::time_point takeBegan_; ///< As the record time has told so far.
     COutputRecorder recorder_;
 };
 

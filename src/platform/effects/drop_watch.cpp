@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
+
+#include "platform/os/debug_output.h"
 
 namespace mivo::RAE {
 namespace {
@@ -12,10 +15,21 @@ constexpr std::size_t kLastingSeconds = 3;
 /// A step that is shorter is left alone: each pin's floors stray by up to a millisecond and a half from second to
 /// second. A drop is a piece of the graph's pace at least, 5.3 ms while a recording runs.
 constexpr double kLeastDrop = 0.003;
-/// A step is measured against so many whole seconds before it at most, since the last step or the lining up: on a busy
-/// machine the floors of single seconds stray by up to a millisecond, and only a median of many comes close to where
-/// the two really were.
+/// A step is measured against so many whole seconds before it at least, but in a take's first seconds, and at most: on
+/// a busy machine the floors of single seconds stray by up to a millisecond, and only a median of many comes close to
+/// where the two really were. Where the process stood still for two seconds, the floors of those came 6.6 ms apart:
+/// twenty seconds before a step hold them among enough that stayed together.
 constexpr std::size_t kBeforeSeconds = 10;
+constexpr std::size_t kMostBeforeSeconds = 20;
+/// Those seconds also show whether the two are handed over in lockstep, or in a take's first seconds ten after the
+/// step's first three: half of them must lie within `kSteadyStray` of the median of the difference of the two pins'
+/// floors, and all but one in ten within `kFarStray`. Before the pieces that PipeWire dropped from two null sinks'
+/// sound, half lay within 0.06 to 0.14 ms, all but one in ten within 0.2 to 1.1 ms. On PulseAudio, where a 32 kHz null
+/// sink's remap crept against another null sink's monitor, half lay 0.7 to 1.7 ms away, all but one in ten 2.0 to 2.8
+/// ms; where the floors of two null sinks, or of one beside a pipe, jumped by tens of milliseconds as meters came and
+/// went, half lay within 0.5 ms at times, but then all but one in ten lay 13 ms away or more.
+constexpr double kSteadyStray = 0.0005;
+constexpr double kFarStray = 0.0015;
 
 /// The middle of some values, none for no values.
 double Median(std::vector<double> values) {
@@ -30,10 +44,20 @@ double Median(std::vector<double> values) {
     return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
+/// How far each of some values lies from their median.
+std::vector<double> Strays(const std::vector<double>& values) {
+    const double level = Median(values);
+    std::vector<double> strays;
+    for (const double value : values) {
+        strays.push_back(std::abs(value - level));
+    }
+    return strays;
+}
+
 } // namespace
 
 void DropWatch::Note(int pin, double time, double position) {
-    const double lateness = time - position;
+    const double lateness = time - position - madeUp_.at(pin);
     if (!std::isfinite(lateness)) {
         return;
     }
@@ -44,8 +68,9 @@ void DropWatch::Note(int pin, double time, double position) {
         return;
     }
     floors.push_back({second, lateness});
-    // The second under way, those that are looked at and those before them that a step is measured against.
-    while (floors.size() > kBeforeSeconds + kLastingSeconds + 1) {
+    // The second under way, and at most the seconds that a step is measured against and those after it that a step in
+    // a take's first seconds waits for.
+    while (floors.size() > kMostBeforeSeconds + kBeforeSeconds + 1) {
         floors.pop_front();
     }
 }
@@ -56,15 +81,18 @@ std::array<double, DropWatch::kPins> DropWatch::Owed() {
         double most;
     };
     std::array<Range, kPins> ranges{};
+    std::array<double, kPins> lastingFrom{};
     for (int pin = 0; pin < kPins; ++pin) {
         const std::deque<Floor>& floors = floors_[pin];
         if (floors.size() <= kLastingSeconds) {
             return {};
         }
         // The second under way may not have had its earliest arrival yet.
-        const auto [least, most] = std::minmax_element(floors.end() - 1 - kLastingSeconds, floors.end() - 1,
-                                                       [](auto a, auto b) { return a.lateness < b.lateness; });
+        const auto first = floors.end() - 1 - kLastingSeconds;
+        const auto [least, most] =
+            std::minmax_element(first, floors.end() - 1, [](auto a, auto b) { return a.lateness < b.lateness; });
         ranges[pin] = {least->lateness, most->lateness};
+        lastingFrom[pin] = first->second;
     }
     if (!inStep_) {
         // As they were at their least late: a pin that dropped sound in these seconds arrived later only after it.
@@ -76,31 +104,70 @@ std::array<double, DropWatch::kPins> DropWatch::Owed() {
     // only by many seconds on either side of it.
     const double pin1Later = ranges[1].least - ranges[0].most - *inStep_;
     const double pin0Later = ranges[0].least - ranges[1].most + *inStep_;
-    std::array<double, kPins> owed{};
     if (pin1Later < kLeastDrop && pin0Later < kLeastDrop) {
-        return owed;
+        stepFrom_.reset();
+        return {};
     }
     const int pin = pin1Later >= kLeastDrop ? 1 : 0;
-    const double step = std::max(pin == 1 ? Step() : -Step(), kLeastDrop);
-    owed[pin] = step;
-    *inStep_ += pin == 1 ? step : -step;
-    // What came before the step is measured; a later step is measured against what came after it.
-    for (std::deque<Floor>& floors : floors_) {
-        floors.erase(floors.begin(), floors.end() - 1 - kLastingSeconds);
+    stepFrom_ = stepFrom_.value_or(StepStart(pin, std::min(lastingFrom[0], lastingFrom[1])));
+    const std::optional<Measured> measured = Measure(std::max(lastingFrom[0], lastingFrom[1]));
+    if (!measured) {
+        return {};
     }
+    const double step = pin == 1 ? measured->step : -measured->step;
+    std::array<double, kPins> owed{};
+    if (measured->steady && step >= kLeastDrop) {
+        owed[pin] = step;
+        // From now on the pin's floors are taken as if its sound had not been dropped, so that the seconds before a
+        // later step show whether the two stayed in lockstep.
+        madeUp_[pin] += step;
+        for (Floor& floor : floors_[pin]) {
+            floor.lateness -= floor.second >= *stepFrom_ ? step : 0;
+        }
+    } else {
+        // Not handed over in lockstep, or the difference crept: they are in step as they are now, and the seconds
+        // before a later step show that they strayed.
+        *inStep_ = measured->now;
+    }
+    if (os::IsDebugOutputEnabled()) {
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "drop watch: pin %d %.2f ms later from %.0f s, where the difference strayed by %.2f ms, all but one "
+            "in ten seconds by %.2f ms at most: %s\n",
+            pin, step * 1e3, *stepFrom_, measured->stray * 1e3, measured->far * 1e3,
+            owed[pin] > 0 ? "owed" : "left alone");
+        os::DebugOutput(line);
+    }
+    stepFrom_.reset();
     return owed;
 }
 
-/// By how much pin 1's floors less pin 0's moved between the seconds before those looked at and those looked at: the
-/// median of each. Where too few seconds came before, against the two as they were in step.
-double DropWatch::Step() const {
-    const auto lastingFrom = [](const std::deque<Floor>& floors) {
-        return (floors.end() - 1 - kLastingSeconds)->second;
-    };
-    const double from = std::min(lastingFrom(floors_[0]), lastingFrom(floors_[1]));
-    const double to = std::max(lastingFrom(floors_[0]), lastingFrom(floors_[1]));
+/// Where the step of `pin` that the seconds from `from` on show began: at the first of the seconds before them in a row
+/// whose own difference already lay as far from in step. The seconds looked at may begin later, where the process
+/// stood still just after the step and put the other's floors later for a while too.
+double DropWatch::StepStart(int pin, double from) const {
+    for (auto floor0 = floors_[0].rbegin(); floor0 != floors_[0].rend(); ++floor0) {
+        if (floor0->second >= from) {
+            continue;
+        }
+        const auto floor1 = std::ranges::find(floors_[1], floor0->second, &Floor::second);
+        const double later = floor1 == floors_[1].end() ? 0 : floor1->lateness - floor0->lateness - *inStep_;
+        if ((pin == 1 ? later : -later) < kLeastDrop) {
+            break;
+        }
+        from = floor0->second;
+    }
+    return from;
+}
+
+/// By how much pin 1's floors less pin 0's moved between the seconds before the step and the seconds looked at, from
+/// `to` on: the median of each. And whether the two kept in lockstep, as the seconds before the step show, or in a
+/// take's first seconds those after it. None while there are too few seconds to tell.
+std::optional<DropWatch::Measured> DropWatch::Measure(double to) const {
     std::vector<double> before;
-    std::vector<double> after;
+    std::vector<double> since;
+    std::vector<double> looked;
     for (auto floor0 = floors_[0].begin(); floor0 != floors_[0].end() - 1; ++floor0) {
         const auto floor1 = std::find_if(floors_[1].begin(), floors_[1].end() - 1,
                                          [&](const Floor& floor) { return floor.second == floor0->second; });
@@ -108,14 +175,28 @@ double DropWatch::Step() const {
             continue;
         }
         const double apart = floor1->lateness - floor0->lateness;
-        if (floor0->second < from) {
-            before.push_back(apart);
-        } else if (floor0->second >= to) {
-            after.push_back(apart);
+        (floor0->second < *stepFrom_ ? before : since).push_back(apart);
+        if (floor0->second >= to) {
+            looked.push_back(apart);
         }
     }
+    if (before.size() > kMostBeforeSeconds) {
+        before.erase(before.begin(), before.end() - kMostBeforeSeconds);
+    }
+    // In a take's first seconds, ten after those in which the step may still be forming, as when the server dropped
+    // pieces of both sources in the seconds after meters opened.
+    const bool early = before.size() < kBeforeSeconds;
+    if (early && since.size() < kLastingSeconds + kBeforeSeconds) {
+        return std::nullopt;
+    }
+    const std::vector<double> after(since.begin() + (early ? kLastingSeconds : 0), since.end());
     const double then = before.size() < kLastingSeconds ? *inStep_ : Median(before);
-    return Median(after) - then;
+    const double now = Median(early ? after : looked);
+    std::vector<double> strays = Strays(early ? after : before);
+    const auto far = strays.begin() + static_cast<std::ptrdiff_t>(strays.size() - 1 - strays.size() / 10);
+    std::nth_element(strays.begin(), far, strays.end());
+    const double stray = Median(strays);
+    return Measured{now - then, now, stray, *far, stray <= kSteadyStray && *far <= kFarStray};
 }
 
 } // namespace mivo::RAE

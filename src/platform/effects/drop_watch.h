@@ -13,6 +13,11 @@ namespace mivo::RAE {
 /// each second of the one stay as far from the other's as they were when the two were lined up. Where one source's
 /// step later and stay there, while the other's don't, the server dropped that much of its sound: it is owed as much
 /// silence to be back in step. Steps that are shorter, or that don't last, are left alone.
+///
+/// Whether the two are handed over in lockstep is measured, not taken on trust: devices with paces of their own, or a
+/// filter, need not be even on PipeWire, and elsewhere the floors of each source stray by milliseconds of their own. A
+/// step counts only where the difference of the two's floors kept steady for seconds before it; elsewhere the watch
+/// owes nothing, and takes the two as they are now to be in step.
 class DropWatch {
 public:
     static constexpr int kPins = 2;
@@ -30,11 +35,22 @@ private:
         double lateness; ///< The capture time minus the position.
     };
 
-    /// How much later pin 1 has come than pin 0 in the seconds looked at, against those before.
-    double Step() const;
+    /// Pin 1's floors less pin 0's, in seconds, across a step.
+    struct Measured {
+        double step;  ///< How much later pin 1 came than pin 0 after the step than before it.
+        double now;   ///< Pin 1's floors less pin 0's after the step.
+        double stray; ///< The median of how far the difference of single seconds lay from its median.
+        double far;   ///< How far all but one in ten of them lay at most.
+        bool steady;  ///< Whether they strayed little enough for the two to be handed over in lockstep.
+    };
 
-    std::array<std::deque<Floor>, kPins> floors_; ///< The last seconds of each pin, since the last step.
+    double StepStart(int pin, double from) const;
+    std::optional<Measured> Measure(double to) const;
+
+    std::array<std::deque<Floor>, kPins> floors_; ///< The last seconds of each pin.
     std::optional<double> inStep_;                ///< Pin 1's floors less pin 0's while the two are in step.
+    std::optional<double> stepFrom_;              ///< The first second of a step that is looked at.
+    std::array<double, kPins> madeUp_{};          ///< Seconds of silence that each pin was owed, taken off its floors.
 };
 
 } // namespace mivo::RAE

@@ -22,8 +22,8 @@ namespace mivo::RAE {
 /// Pin 0 is the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its
 /// device's clock differs from pin 0's, as the capture times of their sound tell, once the two rates have differed by
 /// more than their doubt for a while. Devices that the server shows on one clock are not stretched while their rates
-/// agree; where the server hands that clock's sound to both in lockstep, a source whose sound it dropped gets as much
-/// silence in its place.
+/// agree; where the server hands that clock's sound to both in lockstep, as it says and as their arrivals show, a
+/// source whose sound it dropped gets as much silence in its place.
 class Mixer {
 public:
     static constexpr int kPins = 2;

@@ -84,38 +84,55 @@ struct Floors {
     double pin1;
 };
 
-/// Once a second, as a take asks.
-double ReplayFloors(std::span<const Floors> floors) {
+/// Once a second, as a take asks: what each pin is owed in all.
+std::array<double, 2> ReplayFloors(std::span<const Floors> floors) {
     DropWatch watch;
-    double owed = 0;
+    std::array<double, 2> owed{};
     for (const Floors& floor : floors) {
         const double position = floor.second + 0.0005;
         watch.Note(0, 1000 + position + floor.pin0 / 1e3, position);
         watch.Note(1, 1000 + position + floor.pin1 / 1e3, position);
-        owed += watch.Owed()[1];
+        const auto now = watch.Owed();
+        owed[0] += now[0];
+        owed[1] += now[1];
     }
     return owed;
 }
 
 /// Two stretches of a busy take on PipeWire, a 32 kHz microphone beside the speakers' monitor, where the server
 /// dropped one piece of 256 frames at 48 kHz of the microphone's sound, as its tone showed. Each pin's floors stray by
-/// up to 0.9 ms from second to second, and those of the microphone came later still for seconds after the drop.
+/// up to 0.9 ms from second to second, and those of the microphone came later still for seconds after the drop. And
+/// one of the same devices where it dropped two pieces of the speakers' sound a second apart, as a meter opened on
+/// them, seconds after the process stood still.
 TEST(DropWatch, OwesTheStepItselfWhereTheFloorsStray) {
     constexpr double kPiece = 256.0 / 48000;
-    const std::vector<Floors> takes[] = {
-        {{93, 0.000, 0.000},   {94, 0.000, 0.000},   {95, 0.040, 0.484},    {96, 0.040, 0.101},   {97, -0.065, 0.583},
-         {98, -0.065, -0.160}, {99, -0.069, -0.160}, {100, -0.069, -0.217}, {101, 0.602, -0.030}, {102, 0.081, -0.030},
-         {103, 0.081, 0.008},  {104, 0.877, -0.293}, {105, 0.824, -0.293},  {106, -0.004, 2.150}, {107, -0.004, 5.784},
-         {108, 0.863, 5.564},  {109, 0.051, 5.142},  {110, -0.007, 5.368},  {111, -0.007, 5.368}, {112, -0.014, 5.450},
-         {113, -0.014, 5.534}},
-        {{222, 0.000, 0.000},  {223, 0.236, 0.292},  {224, 0.063, 0.217}, {225, 0.063, 0.217}, {226, 0.182, 0.388},
-         {227, 0.182, 0.648},  {228, 0.204, 0.527},  {229, 0.127, 0.513}, {230, 0.127, 0.246}, {231, 0.134, 0.246},
-         {232, -0.005, 0.084}, {233, -0.005, 0.335}, {234, 0.118, 0.574}, {235, 0.208, 0.574}, {236, 0.208, 6.288},
-         {237, 0.851, 6.035},  {238, 0.294, 5.999},  {239, 0.264, 5.999}, {240, 0.264, 5.642}, {241, 0.537, 5.882},
-         {242, 0.311, 5.766}},
+    const struct {
+        int pieces;
+        int pin;
+        std::vector<Floors> floors;
+    } takes[] = {
+        {1, 1, {{93, 0.000, 0.000},   {94, 0.000, 0.000},   {95, 0.040, 0.484},   {96, 0.040, 0.101},
+                {97, -0.065, 0.583},  {98, -0.065, -0.160}, {99, -0.069, -0.160}, {100, -0.069, -0.217},
+                {101, 0.602, -0.030}, {102, 0.081, -0.030}, {103, 0.081, 0.008},  {104, 0.877, -0.293},
+                {105, 0.824, -0.293}, {106, -0.004, 2.150}, {107, -0.004, 5.784}, {108, 0.863, 5.564},
+                {109, 0.051, 5.142},  {110, -0.007, 5.368}, {111, -0.007, 5.368}, {112, -0.014, 5.450},
+                {113, -0.014, 5.534}}},
+        {1, 1, {{222, 0.000, 0.000}, {223, 0.236, 0.292}, {224, 0.063, 0.217},  {225, 0.063, 0.217},
+                {226, 0.182, 0.388}, {227, 0.182, 0.648}, {228, 0.204, 0.527},  {229, 0.127, 0.513},
+                {230, 0.127, 0.246}, {231, 0.134, 0.246}, {232, -0.005, 0.084}, {233, -0.005, 0.335},
+                {234, 0.118, 0.574}, {235, 0.208, 0.574}, {236, 0.208, 6.288},  {237, 0.851, 6.035},
+                {238, 0.294, 5.999}, {239, 0.264, 5.999}, {240, 0.264, 5.642},  {241, 0.537, 5.882},
+                {242, 0.311, 5.766}}},
+        {2, 0, {{10, 0.000, 0.000},  {11, 0.000, 0.096},  {12, 0.081, 0.222},  {13, 0.081, 0.372},  {14, 0.081, 0.109},
+                {15, 0.526, 0.106},  {16, 0.333, 0.106},  {17, 0.298, 0.401},  {18, 0.298, 0.401},  {19, 4.441, 5.992},
+                {20, 0.130, 0.181},  {21, 0.037, 0.249},  {22, 0.037, 0.154},  {23, 5.041, 0.422},  {24, 10.911, 0.184},
+                {25, 10.911, 0.211}, {26, 10.972, 0.093}, {27, 10.828, 0.093}, {28, 10.682, 0.208}, {29, 10.682, 0.504},
+                {30, 10.727, 0.183}}},
     };
-    for (const std::vector<Floors>& take : takes) {
-        EXPECT_NEAR(ReplayFloors(take), kPiece, 0.0003) << "from " << take.front().second << " s";
+    for (const auto& take : takes) {
+        const auto owed = ReplayFloors(take.floors);
+        EXPECT_NEAR(owed[take.pin], take.pieces * kPiece, 0.0003) << "from " << take.floors.front().second << " s";
+        EXPECT_EQ(owed[1 - take.pin], 0) << "from " << take.floors.front().second << " s";
     }
 }
 

@@ -8,10 +8,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,16 @@
 
 namespace mivo::RAE {
 namespace {
+
+/// Of 256 frames at 48 kHz, as PipeWire drops them.
+constexpr double kPiece = 256.0 / 48000;
+
+/// Pieces of a pin's sound that the server dropped, one a second from a second of the take on.
+struct Drop {
+    int pin;
+    double from;
+    int pieces = 1;
+};
 
 struct Arrivals {
     struct Floor {
@@ -36,6 +48,9 @@ struct Arrivals {
     /// ppm" says otherwise. A null sink and a pipe that a writer fills at its nominal rate keep the monotonic clock.
     std::array<double, Mixer::kPins> truth{};
     std::vector<Floor> floors; ///< In the order of their positions.
+    /// Where the server dropped sound, as the floors of one source showed while the other's didn't: lines "dropped pin
+    /// from pieces".
+    std::vector<Drop> dropped;
 };
 
 /// A clock as the mixer's debug output names it.
@@ -71,6 +86,10 @@ Arrivals Load(const std::string& name) {
             double ppm = 0;
             fields >> pin >> ppm;
             arrivals.truth.at(pin) = ppm * 1e-6;
+        } else if (first == "dropped") {
+            Drop drop{};
+            fields >> drop.pin >> drop.from >> drop.pieces;
+            arrivals.dropped.push_back(drop);
         } else if (!first.empty() && first[0] != '#') {
             Arrivals::Floor floor{std::stoi(first), 0, 0};
             fields >> floor.position >> floor.lateness;
@@ -334,6 +353,120 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnClocks{"shownOnOneClockAndAgreeing", 0.0084, 0, os::SoundClock::OfCard("card 0"), 1200, 0},
                     OwnClocks{"shownOnTheTimerButOffIt", 0.0084, 1000e-6, os::SoundClock::SystemTimer(), 1200, 720}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// The take as if both devices kept one clock that the server hands over in lockstep: each pin's drift taken out, and
+/// each drop's pin later by a piece from each of its seconds on, as its sound then arrives, beside those that the take
+/// had.
+Arrivals InLockstep(const Arrivals& take, std::span<const Drop> drops) {
+    Arrivals one{{os::SoundClock::OfCard("card 0"), os::SoundClock::OfCard("card 0")}, {}, {}, take.dropped};
+    one.dropped.insert(one.dropped.end(), drops.begin(), drops.end());
+    std::ranges::sort(one.dropped, {}, &Drop::from);
+    for (const Arrivals::Floor& floor : take.floors) {
+        double lateness = floor.lateness - floor.position * take.truth.at(floor.pin);
+        for (const Drop& drop : drops) {
+            for (int piece = 0; piece < drop.pieces; ++piece) {
+                lateness += drop.pin == floor.pin && floor.position >= drop.from + piece ? kPiece : 0;
+            }
+        }
+        one.floors.push_back({floor.pin, floor.position, lateness});
+    }
+    return one;
+}
+
+/// Silence that the mixer gave a pin in place of its sound.
+struct Silence {
+    int pin;
+    double at;      ///< Of the mix, in seconds.
+    double seconds; ///< How long.
+};
+
+/// Pin 0 gives a steady 0.25, pin 1 0.5, noted as handed over in lockstep: where the mix is not their sum, a pin got
+/// silence. Resampling keeps a steady value, so a stretch doesn't show.
+std::vector<Silence> ReplaySilences(const Arrivals& arrivals) {
+    constexpr int kRate = 48000;
+    const AEFormat format{AE_SMPL_FLT, 1, kRate};
+    Mixer mixer;
+    mixer.Open(format);
+    mixer.OpenPin(0, format);
+    mixer.OpenPin(1, format);
+    std::vector<Silence> silences;
+    std::size_t at = 0; // Of the output.
+    const double seconds = arrivals.floors.back().position;
+    auto floor = arrivals.floors.begin();
+    // Each second of the notes, and one more, which mixes the silence that the last of them were owed.
+    for (int second = 0; second < seconds; ++second) {
+        for (; floor != arrivals.floors.end() && floor->position < second + 1; ++floor) {
+            mixer.NoteCapture(floor->pin, floor->position + floor->lateness, floor->position,
+                              arrivals.clocks[floor->pin], true);
+        }
+        for (int pin = 0; pin < Mixer::kPins; ++pin) {
+            Samples block(kRate, pin == 0 ? 0.25F : 0.5F);
+            mixer.Process(pin, block);
+            for (const float sample : block) {
+                const int silent = std::abs(sample - 0.5F) < 0.125F ? 0 : std::abs(sample - 0.25F) < 0.125F ? 1 : -1;
+                const double now = static_cast<double>(at++) / kRate;
+                if (silent < 0) {
+                    continue;
+                }
+                if (silences.empty() || silences.back().pin != silent ||
+                    silences.back().at + silences.back().seconds < now - 0.5 / kRate) {
+                    silences.push_back({silent, now, 0});
+                }
+                silences.back().seconds += 1.0 / kRate;
+            }
+        }
+    }
+    return silences;
+}
+
+struct LockstepTake {
+    std::string take;
+    std::vector<Drop> drops;
+
+    friend void PrintTo(const LockstepTake& replay, std::ostream* out) { *out << replay.take; }
+};
+
+/// Every recorded take as it was, and the takes of PipeWire in which the two kept in lockstep with pieces dropped.
+std::vector<LockstepTake> LockstepTakes() {
+    std::vector<LockstepTake> takes;
+    for (const auto& entry : std::filesystem::directory_iterator(MIVO_ARRIVALS)) {
+        takes.push_back({entry.path().stem().string(), {}});
+    }
+    std::ranges::sort(takes, {}, &LockstepTake::take);
+    // In its first seconds, and later on each pin, once just after the process stood still, once two pieces a second
+    // apart, as when a meter opened.
+    takes.push_back({"pipewire-one-clock-meters-of-2-and-5-ms", {{1, 2}, {0, 60}, {1, 131}, {0, 170, 2}, {1, 200}}});
+    // Seconds after the process stood still, which put two seconds' floors apart.
+    takes.push_back({"pipewire-one-clock-process-stood-still", {{0, 24}, {1, 29}}});
+    return takes;
+}
+
+class TakeInLockstep : public testing::TestWithParam<LockstepTake> {};
+
+/// Replayed as though the server had said that it hands the two over in lockstep, a take gets silence only where a
+/// piece of its sound was dropped, as much as was dropped: not where the two pins' floors strayed apart as PulseAudio's
+/// did, nor where one came later for seconds and went back.
+TEST_P(TakeInLockstep, GetsSilenceOnlyForSoundDropped) {
+    const LockstepTake& replay = GetParam();
+    const Arrivals arrivals = InLockstep(Load(replay.take), replay.drops);
+    const std::vector<Silence> silences = ReplaySilences(arrivals);
+    std::string made;
+    for (const Silence& silence : silences) {
+        made += " pin " + std::to_string(silence.pin) + " at " + std::to_string(silence.at) + " s for " +
+                std::to_string(silence.seconds * 1e3) + " ms;";
+    }
+    ASSERT_EQ(silences.size(), arrivals.dropped.size()) << made;
+    for (std::size_t drop = 0; drop < silences.size(); ++drop) {
+        EXPECT_EQ(silences[drop].pin, arrivals.dropped[drop].pin) << made;
+        EXPECT_NEAR(silences[drop].seconds, arrivals.dropped[drop].pieces * kPiece, 0.0003) << made;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeInLockstep, testing::ValuesIn(LockstepTakes()),
+                         [](const testing::TestParamInfo<LockstepTake>& info) {
+                             std::string name = TestNameOf({info.param.take, info.index});
+                             return info.param.drops.empty() ? name : name + "WithPiecesDropped";
+                         });
 
 } // namespace
 } // namespace mivo::RAE

@@ -194,6 +194,10 @@ std::filesystem::path SoundServer::PacedFifo(const std::string& id) const {
 }
 
 void SoundServer::PlugPacedSpeakers(const Device& device, double drift) {
+    if (kind_ == Kind::PipeWire) {
+        PlugPipeWirePaced(PipeWirePacedDevice::Kind::Speakers, device, drift);
+        return;
+    }
     const std::filesystem::path fifo = PacedFifo(device.id);
     const std::string module =
         LoadModule({"module-pipe-sink", "sink_name=" + device.id, "file=" + fifo.string(), "format=s16le",
@@ -205,6 +209,10 @@ void SoundServer::PlugPacedSpeakers(const Device& device, double drift) {
 }
 
 void SoundServer::PlugPacedMicrophone(const Device& device, double drift) {
+    if (kind_ == Kind::PipeWire) {
+        PlugPipeWirePaced(PipeWirePacedDevice::Kind::Microphone, device, drift);
+        return;
+    }
     const std::filesystem::path fifo = PacedFifo(device.id);
     const std::string module =
         LoadModule({"module-pipe-source", "source_name=" + device.id, "file=" + fifo.string(), "format=s16le",
@@ -214,6 +222,18 @@ void SoundServer::PlugPacedMicrophone(const Device& device, double drift) {
     devices_[device.id] = {device.id, {module}};
     devices_[device.id].writer =
         std::make_unique<PacedPipe>(fifo, PacedPipe::End::Writer, Sound{device.rate, device.channels}, drift);
+}
+
+void SoundServer::PlugPipeWirePaced(PipeWirePacedDevice::Kind kind, const Device& device, double drift) {
+    auto paced = std::make_unique<PipeWirePacedDevice>(kind, device.id, device.name.empty() ? device.id : device.name,
+                                                       device.rate, device.channels, drift);
+    devices_[device.id] = {.sink = paced->Sink()};
+    devices_[device.id].paced = std::move(paced);
+}
+
+bool SoundServer::IsPacedMicrophone(const std::string& id) const {
+    const Plugged& device = devices_.at(id);
+    return device.paced && device.sink != id;
 }
 
 std::string SoundServer::PlugSwappedTwin() {
@@ -230,6 +250,7 @@ void SoundServer::Unplug(const std::string& id) {
     StopPlaying(id);
     devices_.at(id).reader.reset();
     devices_.at(id).writer.reset();
+    devices_.at(id).paced.reset();
     for (const std::string& module : devices_.at(id).modules) {
         Pactl({"unload-module", module});
     }
@@ -277,6 +298,10 @@ void SoundServer::Play(const std::string& id, const Sound& sound) {
         writer->Play(sound);
         return;
     }
+    if (IsPacedMicrophone(id)) {
+        devices_.at(id).paced->Play(sound);
+        return;
+    }
     const std::string once = sound.Bytes();
     std::string bytes = once;
     for (double seconds = sound.Seconds(); seconds < kLongestPlaySeconds; seconds += sound.Seconds()) {
@@ -286,7 +311,7 @@ void SoundServer::Play(const std::string& id, const Sound& sound) {
 }
 
 void SoundServer::PlayOnce(const std::string& id, const Sound& sound) {
-    if (devices_.at(id).writer) {
+    if (devices_.at(id).writer || IsPacedMicrophone(id)) {
         throw std::logic_error("A paced microphone plays its sound over and over");
     }
     StartPlayer(id, sound, sound.Bytes());
@@ -308,12 +333,15 @@ void SoundServer::StopPlaying(const std::string& id) {
     if (device.writer) {
         device.writer->Play({});
     }
+    if (IsPacedMicrophone(id)) {
+        device.paced->Play({});
+    }
 }
 
 int SoundServer::CountCaptureStreams() const {
-    // Each microphone has a stream of its own, from its room.
-    const auto microphones =
-        std::ranges::count_if(devices_, [](const auto& entry) { return entry.first != entry.second.sink; });
+    // Each microphone but a paced one has a stream of its own, from its room.
+    const auto microphones = std::ranges::count_if(
+        devices_, [](const auto& entry) { return entry.first != entry.second.sink && !entry.second.paced; });
     return CountLines(Pactl({"list", "short", "source-outputs"})) - static_cast<int>(microphones);
 }
 

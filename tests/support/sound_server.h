@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/paced_pipe.h"
+#include "support/pipewire_paced_device.h"
 #include "support/process.h"
 #include "support/server_processes.h"
 #include "support/session_bus.h"
@@ -67,7 +68,8 @@ public:
     /// sound a thread of the test takes at that pace, so that their monitor delivers at it, and a microphone whose
     /// sound a thread gives at that pace. The microphone plays what Play() puts in front of it, over and over, with
     /// each frame at its place against the pace (a tone's phase tells when it was given), and silence before. Neither
-    /// is on the server's timer, nor on one clock with any other device. PulseAudio only, so far: elsewhere they throw.
+    /// is on the server's timer, nor on one clock with any other device. On PipeWire each is a null sink, or a null
+    /// source that hears its room, in a graph that a clock of the rig's drives (PipeWirePacedDevice).
     void PlugPacedSpeakers(const Device& device, double drift);
     void PlugPacedMicrophone(const Device& device, double drift);
     /// Plugs the microphone "twin", which hears the speakers' own sound with the two channels swapped, and makes it the
@@ -95,14 +97,18 @@ private:
         std::string sink;                 ///< Where sound for the device is played.
         std::vector<std::string> modules; ///< The newest first.
         std::unique_ptr<Process> player;
-        std::string stream;                ///< The server's number for the player's stream.
-        std::unique_ptr<PacedPipe> reader; ///< Paced speakers' far end.
-        std::unique_ptr<PacedPipe> writer; ///< A paced microphone's, which plays in place of `player`.
+        std::string stream;                         ///< The server's number for the player's stream.
+        std::unique_ptr<PacedPipe> reader;          ///< Paced speakers' far end.
+        std::unique_ptr<PacedPipe> writer;          ///< A paced microphone's, which plays in place of `player`.
+        std::unique_ptr<PipeWirePacedDevice> paced; ///< On PipeWire, a paced device's clock and nodes.
     };
 
     /// The fifo of a paced device, before its module is loaded.
     std::filesystem::path PacedFifo(const std::string& id) const;
 
+    void PlugPipeWirePaced(PipeWirePacedDevice::Kind kind, const Device& device, double drift);
+    /// On PipeWire: whose clock plays what is in front of it.
+    bool IsPacedMicrophone(const std::string& id) const;
     void StartPlayer(const std::string& id, const Sound& format, const std::string& bytes);
 
     Kind kind_;

@@ -18,6 +18,7 @@
 #include "platform/audio/stream.h"
 #include "platform/os/file_descriptor.h"
 #include "recording/devices/audio_dev_srv.h"
+#include "support/level_meters.h"
 #include "support/sound.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
@@ -284,12 +285,17 @@ class PacedDeviceClock : public testing::TestWithParam<PacedDevice> {};
 
 /// The rig's devices with clocks of their own deliver at the pace of their reader or writer, as a card's at its
 /// crystal's: the least-squares line through the earliest capture of each second of their sound has the slope that
-/// the pace gives, however a monitor's sound comes in blocks.
+/// the pace gives, however a monitor's sound comes in blocks. And they lose or repeat nothing of what they carry, while
+/// level meters of other programs open and close on them and change how often the server hands sound over.
 TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
     // A monitor's floors stray by a few ms from second to second, which moved a line through 40 of them by up to 23
     // ppm; through 60, by about half as much.
     constexpr int kSeconds = 60;
     constexpr int kSettleSeconds = 2;
+    // A meter opens for two seconds of every five, asking for these latencies in turn.
+    constexpr int kMeterPeriod = 5;
+    constexpr int kMeterOpen = 2;
+    constexpr int kMeterLatenciesMs[] = {2, 5, 20};
     const PacedDevice& paced = GetParam();
     SoundServer server;
     const std::string id = paced.name;
@@ -300,33 +306,51 @@ TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
         server.PlugPacedMicrophone({id}, paced.drift);
         server.SetDefaultMicrophone(id);
     }
-    server.Play(id, test::Tone(440));
+    server.Play(id, test::Ramp());
     std::mutex mutex;
     std::vector<double> floors(kSeconds, std::numeric_limits<double>::infinity()); ///< Lateness, by second of sound.
     double position = 0;
+    test::Sound heard;
     CqAudioDev device;
-    Want(device, {.kind = paced.speakers ? DEV_KIND_LOOPBACK : DEV_KIND_INPUT,
-                  .name = paced.speakers ? kDefaultLoopbackKey : kDefaultCaptureKey,
-                  .callback = [&](void*, unsigned long frames, CqSmplFmt, int, int rate, std::intptr_t) {
-                      const std::lock_guard lock(mutex);
-                      const double time =
-                          std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count();
-                      if (const auto second = static_cast<std::size_t>(position); second < floors.size()) {
-                          floors[second] = std::min(floors[second], time - position);
-                      }
-                      position += static_cast<double>(frames) / rate;
-                      return kStreamContinue;
-                  }});
+    Want(device,
+         {.kind = paced.speakers ? DEV_KIND_LOOPBACK : DEV_KIND_INPUT,
+          .name = paced.speakers ? kDefaultLoopbackKey : kDefaultCaptureKey,
+          .callback = [&](void* buffer, unsigned long frames, CqSmplFmt, int channels, int rate, std::intptr_t) {
+              const std::lock_guard lock(mutex);
+              const double time = std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count();
+              if (const auto second = static_cast<std::size_t>(position); second < floors.size()) {
+                  floors[second] = std::min(floors[second], time - position);
+              }
+              position += static_cast<double>(frames) / rate;
+              const auto* samples = static_cast<const std::int16_t*>(buffer);
+              heard.samples.insert(heard.samples.end(), samples, samples + frames * channels);
+              return kStreamContinue;
+          }});
     ASSERT_EQ(device.Start(), 0);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::lock_guard lock(mutex);
-            return position > kSeconds;
-        },
-        std::chrono::seconds(2 * kSeconds)));
+    ASSERT_EQ(device.GetOpenedDevInfo().sampleFormat, SMPL_FMT_S16);
+    const std::string source = paced.speakers ? id + ".monitor" : id;
+    std::unique_ptr<test::Process> meter;
+    for (int second = 0; !WaitUntil(
+             [&] {
+                 const std::lock_guard lock(mutex);
+                 return position > kSeconds;
+             },
+             std::chrono::seconds(1));
+         ++second) {
+        ASSERT_LT(second, 2 * kSeconds);
+        if (second % kMeterPeriod == kMeterOpen) {
+            meter.reset();
+        } else if (second % kMeterPeriod == 0) {
+            meter = test::LevelMeter(source, kMeterLatenciesMs[second / kMeterPeriod % std::size(kMeterLatenciesMs)]);
+        }
+    }
     device.Close();
+    meter.reset();
 
     const std::lock_guard lock(mutex);
+    const test::RampReport ramp = test::CheckRamp(heard);
+    EXPECT_TRUE(ramp.IsWhole()) << ramp;
+    EXPECT_GT(ramp.frames, static_cast<std::size_t>(kSeconds - kSettleSeconds) * 48000);
     double seconds = 0;
     double lateness = 0;
     const int count = kSeconds - kSettleSeconds;

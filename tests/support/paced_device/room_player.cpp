@@ -85,9 +85,12 @@ void RoomPlayer::OnProcess(void* data) {
     }
     spa_data& out = buffer->buffer->datas[0];
     const uint32_t stride = sizeof(int16_t) * player->channels_;
+    // As many frames as the cycle asks for, else the graph's quantum.
     uint64_t frames = out.maxsize / stride;
     if (buffer->requested > 0) {
         frames = std::min<uint64_t>(frames, buffer->requested);
+    } else if (player->position_ != nullptr) {
+        frames = std::min<uint64_t>(frames, player->position_->clock.duration);
     }
     auto* samples = static_cast<int16_t*>(out.data);
     const Frames* sound = player->playing_.get();

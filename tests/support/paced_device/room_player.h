@@ -13,7 +13,7 @@
 /// Plays what a file holds into a node of the device's graph, over and over, as sound in front of a microphone: signed
 /// 16-bit frames of the device's rate and channels. Frame k of it always plays at a position of the device's clock that
 /// is k frames past a whole number of its lengths, so that a tone's phase tells when it was played. An empty file, or
-/// none, plays silence.
+/// none, plays silence. The room has the graph's rate, as a paced microphone on PipeWire has.
 class RoomPlayer {
 public:
     RoomPlayer(pw_core* core, pw_loop* dataLoop, const std::string& room, uint32_t rate, uint32_t channels,

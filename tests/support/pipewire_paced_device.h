@@ -26,6 +26,11 @@ namespace mivo::test {
 /// one change in five (measured). The driver then triggers the next cycle when it is due, as the server's own timers
 /// do. Waiting for the missing word, four cycles long, and then catching up cost a listener one or two quanta of sound
 /// each time, which read as a latency that stepped by a quantum (measured with a counting ramp).
+///
+/// It doesn't hold yet on a busy machine: now and then, as meters come and go, the clock's cycles run 10 to 21 ms late
+/// for a while, though a thread of the same real-time priority wakes within 1.5 ms beside 15 busy loops, and a listener
+/// then loses a quantum of sound or, its sound whole, comes later and later (78 ms in a minute, once). The server's own
+/// null sink in the same test lost 3 quanta and gave 6 of silence once in 5 runs (measured).
 class PipeWirePacedDevice {
 public:
     enum class Kind {

@@ -346,7 +346,13 @@ int SoundServer::CountCaptureStreams() const {
 }
 
 int SoundServer::CountPlaybackStreams() const {
-    return CountLines(Pactl({"list", "short", "sink-inputs"}));
+    // On PipeWire the pulse server lists a paced device's clock as a stream that plays nowhere, and a paced
+    // microphone's player as one more, which plays into its room: a pipe device's reader or writer is neither.
+    long clocks = 0;
+    for (const auto& [id, device] : devices_) {
+        clocks += device.paced ? (IsPacedMicrophone(id) ? 2 : 1) : 0;
+    }
+    return CountLines(Pactl({"list", "short", "sink-inputs"})) - static_cast<int>(clocks);
 }
 
 std::string Pactl(const Arguments& arguments) {

@@ -159,6 +159,7 @@ private:
 
     // The data thread's once the timer runs.
     spa_source* timer_ = nullptr;
+    bool realTime_ = false; ///< Whether the data thread has asked for real time.
     spa_io_position* position_ = nullptr;
     uint64_t lastDuration_ = kFirstQuantum; ///< Of the cycle triggered last.
     bool inFlight_ = false;                 ///< Whether the graph runs a cycle that the clock triggered,
@@ -248,9 +249,6 @@ int PacedClock::StartTimer(spa_loop*, bool, uint32_t, const void*, size_t, void*
     clock->anchorRate_ = clock->options_.rate;
     clock->timer_ = pw_loop_add_timer(clock->dataLoop_, OnTimer, clock);
     SetTimer(clock->dataLoop_, clock->timer_, clock->anchorNsec_);
-    sched_param priority{};
-    priority.sched_priority = kRealTimePriority;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &priority);
     return 0;
 }
 
@@ -270,7 +268,16 @@ int PacedClock::SetPosition(spa_loop*, bool, uint32_t, const void* data, size_t,
 }
 
 void PacedClock::OnTimer(void* data, uint64_t) {
-    static_cast<PacedClock*>(data)->Cycle();
+    auto* clock = static_cast<PacedClock*>(data);
+    if (!clock->realTime_) {
+        // Here, on the data thread itself: the timer is added before the data thread runs, so on the main thread, which
+        // then ran in real time while the data thread didn't, and beside busy loops woke its cycles up to 22 ms late.
+        sched_param priority{};
+        priority.sched_priority = kRealTimePriority;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+        clock->realTime_ = true;
+    }
+    clock->Cycle();
 }
 
 /// The graph has finished the cycle; the next runs at once if it is due already.

@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <spa/param/audio/format-utils.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +51,8 @@ constexpr const char* kDriverPriority = "30000";
 /// The data thread's, as the server's own; where the machine doesn't allow real time, the device is paced all the same,
 /// with cycles that come later.
 constexpr int kRealTimePriority = 88;
+/// The main thread's: in real time, but below the data thread's and the server's.
+constexpr int kMainPriority = 20;
 /// The stream tells that a cycle it triggered is done each time the graph runs its node with nothing queued: once as
 /// the cycle begins, a tenth of a millisecond after the trigger, and once as it ends, when every node has run (measured
 /// on PipeWire 0.3.65: 2 reports a cycle, the second half a millisecond after the trigger; without a buffer queued, 3).
@@ -403,6 +406,13 @@ void PacedClock::OnReload(void* data, int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The data thread, in real time, waits for the main thread now and then: for its locks, and for memory that it maps
+    // while clients come and go. An ordinary main thread that busy programs kept from the processor held the cycles up
+    // to 31 ms. So the main thread runs in real time too, below the data thread, with its memory mapped in at once.
+    sched_param priority{};
+    priority.sched_priority = kMainPriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    mlockall(MCL_CURRENT | MCL_FUTURE);
     PipeWireLibrary library(&argc, &argv);
     try {
         PacedClock clock(ParseOptions(argc, argv));

@@ -27,10 +27,11 @@ namespace mivo::test {
 /// do. Waiting for the missing word, four cycles long, and then catching up cost a listener one or two quanta of sound
 /// each time, which read as a latency that stepped by a quantum (measured with a counting ramp).
 ///
-/// It doesn't hold yet on a busy machine: now and then, as meters come and go, the clock's cycles run 10 to 21 ms late
-/// for a while, though a thread of the same real-time priority wakes within 1.5 ms beside 15 busy loops, and a listener
-/// then loses a quantum of sound or, its sound whole, comes later and later (78 ms in a minute, once). The server's own
-/// null sink in the same test lost 3 quanta and gave 6 of silence once in 5 runs (measured).
+/// Its cycles run on a data thread in real time, and its main thread in real time below that: an ordinary thread
+/// beside 15 busy loops woke the cycles up to 22 ms late, and an ordinary main thread, which the data thread now and
+/// then waits for, held them up to 31 ms. A late cycle cost a listener a quantum of sound, or left it later for good,
+/// with its sound whole (measured). It doesn't hold everywhere yet: the server's own null sink, in the same test, lost
+/// 3 quanta and gave 6 of silence once in 4 runs at a load of 30 (measured).
 class PipeWirePacedDevice {
 public:
     enum class Kind {

@@ -191,6 +191,10 @@ RampReport CheckRamp(const Sound& sound) {
         for (int channel = 1; channel < sound.channels; ++channel) {
             intact = intact && samples[channel] == RampSample(count, channel);
         }
+        constexpr std::size_t kBreaksShown = 4;
+        if (!intact && report.firstBreaks.size() < kBreaksShown) {
+            report.firstBreaks.emplace_back(frame, static_cast<long>(count) - (previous % kRampTop + 1));
+        }
         report.breaks += intact ? 0 : 1;
         report.silentFrames += previous == 0 ? 0 : silentRun;
         ++report.frames;
@@ -201,8 +205,12 @@ RampReport CheckRamp(const Sound& sound) {
 }
 
 std::ostream& operator<<(std::ostream& out, const RampReport& report) {
-    return out << report.frames << " frames of ramp, " << report.breaks << " breaks, " << report.silentFrames
-               << " silent frames within";
+    out << report.frames << " frames of ramp, " << report.breaks << " breaks, " << report.silentFrames
+        << " silent frames within";
+    for (const auto& [frame, jump] : report.firstBreaks) {
+        out << "; at frame " << frame << " the count jumps by " << jump;
+    }
+    return out;
 }
 
 std::vector<double> ToneDelays(const Sound& sound, double hertz, double step, double window) {

@@ -60,11 +60,23 @@ constexpr int kMainPriority = 20;
 /// whose listeners then lost a quantum each.
 constexpr int kReportsOfACycle = 2;
 /// Now and then, as a client opens or closes a stream in the graph, a cycle ends without a word. So a cycle that is
-/// due waits for the one before only until that one has lasted a quantum, and then is triggered all the same, as the
-/// server's own timers trigger theirs. Waiting longer held the graph back, and the cycles that then caught up cost a
-/// listener a quantum of sound each (measured: four quanta's wait lost two, two lost one). Late cycles that catch up
-/// wait each for the one before, as long. A server that stands still doesn't stop the device's clock either.
-constexpr uint64_t kCyclesWaited = 1;
+/// due waits for the one before only until that one has lasted three quanta, and then is triggered all the same, as the
+/// server's own timers trigger theirs. A cycle that is still running then loses a listener its quantum: after one
+/// quantum's wait, a cycle that a busy machine held up did (measured). Waiting longer cost sound only while the cycles
+/// that then caught up came back to back; now they are spaced (below). A server that stands still doesn't stop the
+/// device's clock either.
+constexpr uint64_t kCyclesWaited = 3;
+/// The words of a cycle are not always two: three where the clock's buffer was not queued, as happens when cycles come
+/// back to back, and one where a client opens or closes a stream. So a word counted for the end may come early, from
+/// the middle of the cycle, or late, from the one before. A cycle that catches up, then triggered at once, ran over a
+/// cycle still running, and a listener lost its sound (measured: 512 frames, after three late cycles that each waited
+/// for the word). A card's catch-up never overruns a cycle: its sound waits in its buffer. Here a cycle that is due
+/// already waits until the one before has run this long, or this part of a quantum if that is less, and then a while
+/// more after its last word: the graph runs a cycle in under a millisecond (the last node ends 0.17 to 0.34 ms after
+/// the trigger, measured with the profiler), and the device still catches up at more than twice its pace.
+constexpr uint64_t kCatchUpNsec = 2'000'000;
+constexpr uint64_t kCatchUpPartsOfAQuantum = 3; ///< Eighths.
+constexpr uint64_t kAfterTheWordNsec = 500'000;
 /// A cycle this late against the device's clock shows in the debug output.
 constexpr uint64_t kLateNsec = 2'000'000;
 
@@ -169,6 +181,7 @@ private:
     int reportsAwaited_ = 0;                ///< which has this many reports of the stream's to come,
     bool triggering_ = false;               ///< not counting those made while it is being triggered,
     uint64_t triggeredNsec_ = 0;            ///< triggered then.
+    uint64_t endedNsec_ = 0;                ///< When the word came that the cycle before had ended.
     uint64_t frames_ = 0;                   ///< Of the clock, at the start of the next cycle;
     uint64_t anchorNsec_ = 0;               ///< when the clock was at
     uint64_t anchorFrames_ = 0;             ///< this, counted at
@@ -295,7 +308,8 @@ int PacedClock::TriggerDone(spa_loop*, bool, uint32_t, const void*, size_t, void
         return 0;
     }
     clock->inFlight_ = false;
-    if (clock->timer_ != nullptr && clock->DueNsec(clock->frames_) <= MonotonicNow()) {
+    clock->endedNsec_ = MonotonicNow();
+    if (clock->timer_ != nullptr && clock->DueNsec(clock->frames_) <= clock->endedNsec_) {
         clock->Cycle();
     }
     return 0;
@@ -315,6 +329,13 @@ void PacedClock::Cycle() {
     const uint64_t longestWait = kCyclesWaited * (DueNsec(frames_ + lastDuration_) - DueNsec(frames_));
     if (inFlight_ && now - triggeredNsec_ < longestWait) {
         SetTimer(dataLoop_, timer_, triggeredNsec_ + longestWait); // Unless the graph finishes first.
+        return;
+    }
+    const uint64_t quantumNsec = DueNsec(frames_ + lastDuration_) - DueNsec(frames_);
+    const uint64_t spaced = std::max(triggeredNsec_ + std::min(kCatchUpNsec, quantumNsec * kCatchUpPartsOfAQuantum / 8),
+                                     inFlight_ ? 0 : endedNsec_ + kAfterTheWordNsec);
+    if (now < spaced) {
+        SetTimer(dataLoop_, timer_, spaced);
         return;
     }
     uint64_t duration = kFirstQuantum;
@@ -341,6 +362,13 @@ void PacedClock::Cycle() {
         clock.next_nsec = DueNsec(frames_ + duration);
     }
     if (streaming_) {
+        if (debug_ && inFlight_ && now <= nsec + kLateNsec) {
+            std::fprintf(stderr,
+                         "paced_device %s: cycle at %lu frames %.3f ms late, the one before unfinished after %.3f ms\n",
+                         options_.group.c_str(), static_cast<unsigned long>(frames_),
+                         static_cast<double>(static_cast<int64_t>(now - nsec)) / 1e6,
+                         static_cast<double>(now - triggeredNsec_) / 1e6);
+        }
         if (debug_ && now > nsec + kLateNsec) {
             std::fprintf(stderr, "paced_device %s: cycle at %lu frames %.3f ms late%s\n", options_.group.c_str(),
                          static_cast<unsigned long>(frames_), static_cast<double>(now - nsec) / 1e6,

@@ -208,14 +208,19 @@ TEST_P(TakeOfTwoClocks, EachSourceLandsWhereItsSoundWasCaptured) {
         ToneMisplacement(sound, kSpeakerHertz, kMicHertz, ahead, kFirst * kStep, kStep);
     const std::vector<double> spoken = ToneDelays(sound, kSpeakerHertz, kStep);
     double worstMic = 0;
+    std::size_t worstMicAt = 0;
     double worstSpeakers = 0;
     for (std::size_t at = kSettled; at < misplaced.size(); ++at) {
-        worstMic = std::max(worstMic, std::abs(misplaced[at]));
+        if (std::abs(misplaced[at]) > worstMic) {
+            worstMic = std::abs(misplaced[at]);
+            worstMicAt = at;
+        }
         worstSpeakers = std::max(worstSpeakers, std::abs(spoken[at] - spoken[kFirst]));
     }
     RecordProperty("worst_mic_ms", std::to_string(worstMic * 1000));
+    RecordProperty("worst_mic_at_s", std::to_string(static_cast<double>(worstMicAt) * kStep));
     RecordProperty("worst_speakers_ms", std::to_string(worstSpeakers * 1000));
-    EXPECT_LT(worstMic, 0.005);
+    EXPECT_LT(worstMic, 0.005) << "at " << static_cast<double>(worstMicAt) * kStep << " s";
     EXPECT_LT(worstSpeakers, 0.005);
 }
 

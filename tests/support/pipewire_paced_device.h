@@ -29,9 +29,10 @@ namespace mivo::test {
 ///
 /// Its cycles run on a data thread in real time, and its main thread in real time below that: an ordinary thread
 /// beside 15 busy loops woke the cycles up to 22 ms late, and an ordinary main thread, which the data thread now and
-/// then waits for, held them up to 31 ms. A late cycle cost a listener a quantum of sound, or left it later for good,
-/// with its sound whole (measured). It doesn't hold everywhere yet: the server's own null sink, in the same test, lost
-/// 3 quanta and gave 6 of silence once in 4 runs at a load of 30 (measured).
+/// then waits for, held them up to 31 ms. Even so, now and then the whole machine holds every real-time thread up by
+/// 10 to 17 ms (measured: two rigs' clocks at the same moment). A card's sound then waits in its buffer, and so does
+/// this device's: its clock catches up, a cycle at a time, never over a cycle that is still running. Before it
+/// spaced those cycles, a listener lost two quanta or came a quantum later for good after such a moment (measured).
 class PipeWirePacedDevice {
 public:
     enum class Kind {

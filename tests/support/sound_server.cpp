@@ -188,7 +188,7 @@ void SoundServer::PlugMicrophone(const Device& device) {
 
 std::filesystem::path SoundServer::PacedFifo(const std::string& id) const {
     if (kind_ != Kind::PulseAudio) {
-        throw std::logic_error("The rig has paced devices on PulseAudio only");
+        throw std::logic_error("Only PulseAudio's paced devices are pipes with a fifo");
     }
     return RuntimeFolder() / (id + ".fifo");
 }

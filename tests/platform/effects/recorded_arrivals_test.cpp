@@ -170,38 +170,51 @@ Arrivals Joined(const Arrivals& take, int times) {
     return joined;
 }
 
-/// Pin 1 gives a click at each whole second, pin 0 silence; the mixer's output shows where each click went: how much
-/// later than its second, in seconds, each click came out.
-std::vector<double> ReplayClicks(const Arrivals& arrivals) {
-    constexpr int kRate = 8000;
-    const AEFormat format{AE_SMPL_FLT, 1, kRate};
+/// Mixes `seconds` seconds of the take: before each, the arrivals of its sound are noted, handed over in lockstep
+/// where `inLockstep`, and then each pin gives a second of sound that `fill(pin, block)` makes; `heard(sample)` sees
+/// each sample of the mix in turn.
+template <class Fill, class Heard>
+void Replay(const Arrivals& arrivals, int rate, bool inLockstep, int seconds, Fill fill, Heard heard) {
+    const AEFormat format{AE_SMPL_FLT, 1, rate};
     Mixer mixer;
     mixer.Open(format);
     mixer.OpenPin(0, format);
     mixer.OpenPin(1, format);
-    std::vector<double> clicks;
-    std::size_t at = 0;                    // Of the output.
-    std::array<float, 2> last{0.0F, 0.0F}; // The two samples before it.
-    const double seconds = arrivals.floors.back().position;
     auto floor = arrivals.floors.begin();
-    for (int second = 0; second + 1 < seconds; ++second) {
+    for (int second = 0; second < seconds; ++second) {
         for (; floor != arrivals.floors.end() && floor->position < second + 1; ++floor) {
             mixer.NoteCapture(floor->pin, floor->position + floor->lateness, floor->position,
-                              arrivals.clocks[floor->pin]);
+                              arrivals.clocks[floor->pin], inLockstep);
         }
         for (int pin = 0; pin < Mixer::kPins; ++pin) {
-            Samples block(kRate, 0.0F);
-            block[0] = pin == 1 ? 1.0F : 0.0F;
+            Samples block(rate, 0.0F);
+            fill(pin, block);
             mixer.Process(pin, block);
             for (const float sample : block) {
-                if (last[1] > 0.3F && last[1] >= last[0] && last[1] > sample) {
-                    clicks.push_back(static_cast<double>(at - 1) / kRate - static_cast<double>(clicks.size()));
-                }
-                last = {last[1], sample};
-                ++at;
+                heard(sample);
             }
         }
     }
+}
+
+/// Pin 1 gives a click at each whole second, pin 0 silence; the mixer's output shows where each click went: how much
+/// later than its second, in seconds, each click came out.
+std::vector<double> ReplayClicks(const Arrivals& arrivals) {
+    constexpr int kRate = 8000;
+    std::vector<double> clicks;
+    std::size_t at = 0;                    // Of the output.
+    std::array<float, 2> last{0.0F, 0.0F}; // The two samples before it.
+    // Each whole second of the notes.
+    const int seconds = static_cast<int>(std::ceil(arrivals.floors.back().position)) - 1;
+    Replay(
+        arrivals, kRate, false, seconds, [](int pin, Samples& block) { block[0] = pin == 1 ? 1.0F : 0.0F; },
+        [&](float sample) {
+            if (last[1] > 0.3F && last[1] >= last[0] && last[1] > sample) {
+                clicks.push_back(static_cast<double>(at - 1) / kRate - static_cast<double>(clicks.size()));
+            }
+            last = {last[1], sample};
+            ++at;
+        });
     return clicks;
 }
 
@@ -384,38 +397,25 @@ struct Silence {
 /// silence. Resampling keeps a steady value, so a stretch doesn't show.
 std::vector<Silence> ReplaySilences(const Arrivals& arrivals) {
     constexpr int kRate = 48000;
-    const AEFormat format{AE_SMPL_FLT, 1, kRate};
-    Mixer mixer;
-    mixer.Open(format);
-    mixer.OpenPin(0, format);
-    mixer.OpenPin(1, format);
     std::vector<Silence> silences;
     std::size_t at = 0; // Of the output.
-    const double seconds = arrivals.floors.back().position;
-    auto floor = arrivals.floors.begin();
     // Each second of the notes, and one more, which mixes the silence that the last of them were owed.
-    for (int second = 0; second < seconds; ++second) {
-        for (; floor != arrivals.floors.end() && floor->position < second + 1; ++floor) {
-            mixer.NoteCapture(floor->pin, floor->position + floor->lateness, floor->position,
-                              arrivals.clocks[floor->pin], true);
-        }
-        for (int pin = 0; pin < Mixer::kPins; ++pin) {
-            Samples block(kRate, pin == 0 ? 0.25F : 0.5F);
-            mixer.Process(pin, block);
-            for (const float sample : block) {
-                const int silent = std::abs(sample - 0.5F) < 0.125F ? 0 : std::abs(sample - 0.25F) < 0.125F ? 1 : -1;
-                const double now = static_cast<double>(at++) / kRate;
-                if (silent < 0) {
-                    continue;
-                }
-                if (silences.empty() || silences.back().pin != silent ||
-                    silences.back().at + silences.back().seconds < now - 0.5 / kRate) {
-                    silences.push_back({silent, now, 0});
-                }
-                silences.back().seconds += 1.0 / kRate;
+    const int seconds = static_cast<int>(std::ceil(arrivals.floors.back().position));
+    Replay(
+        arrivals, kRate, true, seconds,
+        [](int pin, Samples& block) { std::ranges::fill(block, pin == 0 ? 0.25F : 0.5F); },
+        [&](float sample) {
+            const int silent = std::abs(sample - 0.5F) < 0.125F ? 0 : std::abs(sample - 0.25F) < 0.125F ? 1 : -1;
+            const double now = static_cast<double>(at++) / kRate;
+            if (silent < 0) {
+                return;
             }
-        }
-    }
+            if (silences.empty() || silences.back().pin != silent ||
+                silences.back().at + silences.back().seconds < now - 0.5 / kRate) {
+                silences.push_back({silent, now, 0});
+            }
+            silences.back().seconds += 1.0 / kRate;
+        });
     return silences;
 }
 

@@ -4,26 +4,18 @@
 
 #include <memory>
 
-/// Owners of the library's handles.
-struct MainLoopDeleter {
-    void operator()(pw_main_loop* loop) const noexcept { pw_main_loop_destroy(loop); }
+/// Owners of the library's handles, each freed by the library's own call.
+template <auto Free>
+struct Freeing {
+    template <class Handle>
+    void operator()(Handle* handle) const noexcept {
+        Free(handle);
+    }
 };
-using MainLoopPtr = std::unique_ptr<pw_main_loop, MainLoopDeleter>;
-
-struct ContextDeleter {
-    void operator()(pw_context* context) const noexcept { pw_context_destroy(context); }
-};
-using ContextPtr = std::unique_ptr<pw_context, ContextDeleter>;
-
-struct CoreDeleter {
-    void operator()(pw_core* core) const noexcept { pw_core_disconnect(core); }
-};
-using CorePtr = std::unique_ptr<pw_core, CoreDeleter>;
-
-struct StreamDeleter {
-    void operator()(pw_stream* stream) const noexcept { pw_stream_destroy(stream); }
-};
-using StreamPtr = std::unique_ptr<pw_stream, StreamDeleter>;
+using MainLoopPtr = std::unique_ptr<pw_main_loop, Freeing<pw_main_loop_destroy>>;
+using ContextPtr = std::unique_ptr<pw_context, Freeing<pw_context_destroy>>;
+using CorePtr = std::unique_ptr<pw_core, Freeing<pw_core_disconnect>>;
+using StreamPtr = std::unique_ptr<pw_stream, Freeing<pw_stream_destroy>>;
 
 /// Keeps the library initialised for the whole of the program.
 struct PipeWireLibrary {

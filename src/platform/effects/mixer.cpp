@@ -33,9 +33,12 @@ constexpr int kDifferingPeriodsOfOneClock = 180;
 /// which counts how far such a device's arrivals may creep, to overrule the timer.
 constexpr int kOffTheTimerPeriods = 180;
 /// What is left between where pin 1 is and where its clock puts it is made up this slowly, as far as it exceeds the
-/// dead band, which is more than the rounding of a resampler.
-constexpr double kCatchUpSeconds = 15.0;
-constexpr double kDeadBandSeconds = 0.0005;
+/// dead band. Where it puts it moves as the estimates do, by their change times the sound since the line-up, and in a
+/// take's first minutes that follows how a card's monitor's latency wanders, by a millisecond over tens of seconds: the
+/// band keeps the stretch from chasing that. What the clocks drifted before they were known to differ, milliseconds,
+/// is made up within seconds, so that the rate that the microphone keeps from then on is that of its clock.
+constexpr double kCatchUpSeconds = 8.0;
+constexpr double kDeadBandSeconds = 0.0008;
 constexpr double kMaxCorrection = 500e-6;
 
 } // namespace

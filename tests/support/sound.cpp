@@ -291,6 +291,9 @@ std::ostream& operator<<(std::ostream& out, const Departure& departure) {
     if (departure.server) {
         return out << ", the server's for every stream";
     }
+    if (departure.latency) {
+        return out << ", making up a step of the server's latency for every stream";
+    }
     if (departure.cutShort) {
         return out << ", the sound ended first";
     }
@@ -303,7 +306,7 @@ std::ostream& operator<<(std::ostream& out, const Departure& departure) {
 
 bool StepJudgement::Kept(const InStep& promise) const {
     return worst <= promise.within && std::ranges::all_of(departures, [](const Departure& departure) {
-               return departure.server || departure.back || departure.cutShort;
+               return departure.server || departure.latency || departure.back || departure.cutShort;
            });
 }
 
@@ -316,7 +319,7 @@ std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement) {
 }
 
 StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
-                         const InStep& promise) {
+                         const std::vector<ToneStep>& latency, const InStep& promise) {
     const auto windows = static_cast<std::size_t>(std::lround(kSettledSeconds / step));
     const auto backWithin = static_cast<std::size_t>(std::lround(promise.backWithin / step));
     const std::size_t straddled = Straddled(step);
@@ -352,6 +355,11 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         const auto theServers = std::ranges::find_if(server, [&](const ToneStep& made) {
             return std::abs(made.at - departure.step.at) < 1 && std::abs(made.size - settled) < promise.within;
         });
+        // Or the making up of a step of the source's latency, which comes as late after it as a drop's.
+        const auto aLatencyStep = std::ranges::find_if(latency, [&](const ToneStep& made) {
+            return departure.step.at > made.at - 1 && departure.step.at < made.at + promise.backWithin &&
+                   std::abs(made.size - settled) < promise.within;
+        });
         if (back < until) {
             departure.back = static_cast<double>(back) * step;
             departure.madeUp = MedianOf(offsets, back + straddled, windows) - place - settled;
@@ -360,6 +368,10 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         } else if (theServers != server.end()) {
             departure.server = true;
             place += theServers->size;
+            at += straddled;
+        } else if (aLatencyStep != latency.end()) {
+            departure.latency = true;
+            place += settled;
             at += straddled;
         } else {
             departure.cutShort = until < at + backWithin;
@@ -392,7 +404,8 @@ std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, con
 }
 
 StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,
-                          const std::vector<ToneStep>& server, const InStep& promise) {
+                          const std::vector<ToneStep>& server, const std::vector<ToneStep>& latency,
+                          const InStep& promise) {
     const std::vector<double> still = PlaceDelays(sound, fixed);
     const std::vector<double> wandering = PlaceDelays(sound, moving);
     const auto start = static_cast<std::size_t>(std::lround(from / kPlaceStepSeconds));
@@ -400,11 +413,14 @@ StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones movin
     for (std::size_t window = start; window < std::min(still.size(), wandering.size()); ++window) {
         offsets.push_back(wandering[window] - wandering[start] - still[window] + still[start]);
     }
-    std::vector<ToneStep> inTake;
-    for (const ToneStep& made : server) {
-        inTake.push_back({made.at - from, made.size});
-    }
-    StepJudgement judgement = JudgeSteps(offsets, kPlaceStepSeconds, inTake, promise);
+    const auto fromThen = [&](const std::vector<ToneStep>& steps) {
+        std::vector<ToneStep> moved;
+        for (const ToneStep& made : steps) {
+            moved.push_back({made.at - from, made.size});
+        }
+        return moved;
+    };
+    StepJudgement judgement = JudgeSteps(offsets, kPlaceStepSeconds, fromThen(server), fromThen(latency), promise);
     for (Departure& departure : judgement.departures) {
         departure.step.at += from;
         if (departure.back) {

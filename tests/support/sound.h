@@ -107,7 +107,10 @@ struct Departure {
     std::optional<double> back; ///< Seconds into the sound where it was in place again, if it was.
     double madeUp = 0;          ///< By how much later it stood after that.
     bool server = false;        ///< It is the server's, and the copy keeps it: it moved the source so for every stream.
-    bool cutShort = false;      ///< The sound ended before the time to make it up had run out.
+    /// It makes up a step of when the server delivered the source's sound, which it made for every stream with none of
+    /// the sound lost: no recorder can tell that from a drop.
+    bool latency = false;
+    bool cutShort = false; ///< The sound ended before the time to make it up had run out.
 };
 std::ostream& operator<<(std::ostream& out, const Departure& departure);
 
@@ -128,9 +131,11 @@ struct StepJudgement {
 };
 std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement);
 /// Judges `offsets`, how far a copy stood from its place, one every `step` seconds. Where the server moved a source for
-/// every stream (`server`, in the same seconds), the copy may keep that step.
+/// every stream (`server`, in the same seconds), the copy may keep that step. Where it made a source's sound come later
+/// or sooner for every stream with none of it lost (`latency`), the copy may keep a make-up of that step in the time
+/// that a drop is made up in.
 StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
-                         const InStep& promise = {});
+                         const std::vector<ToneStep>& latency = {}, const InStep& promise = {});
 /// The steps of a source's place tones in a plain recording of it, in its own seconds.
 std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones);
 /// The steps of each source's place tones, as plain recordings of each beside a take show them, as steps of the
@@ -139,9 +144,10 @@ std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones);
 std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
                                   PlaceTones movingTones, double ahead);
 /// How the copies of the `moving` place tones and the `fixed` ones kept the promise from `from` seconds on, against
-/// where they stood then.
+/// where they stood then. The server's steps are in the take's seconds.
 StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,
-                          const std::vector<ToneStep>& server = {}, const InStep& promise = {});
+                          const std::vector<ToneStep>& server = {}, const std::vector<ToneStep>& latency = {},
+                          const InStep& promise = {});
 
 /// The frequency of a first channel that holds one tone.
 double Frequency(const Sound& sound);

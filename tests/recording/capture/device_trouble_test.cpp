@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <source_location>
+#include <string>
 #include <thread>
 
 #include "recording/devices/audio_dev_srv.h"
@@ -299,7 +301,10 @@ TEST_F(DeviceTrouble, AMicrophoneThatStallsForSecondsComesBackInItsPlace) {
     writer.Signal(SIGSTOP);
     std::this_thread::sleep_for(kStall);
     writer.Signal(SIGCONT);
-    EXPECT_TRUE(ComesToHear(kVoiceTone)) << (writer.IsRunning() ? "" : "the microphone's writer has ended");
+    EXPECT_TRUE(ComesToHear(kVoiceTone)) << [&] {
+        const std::optional<int> ended = writer.Wait({});
+        return ended ? "the microphone's writer ended with " + std::to_string(*ended) + ": " + writer.Errors() : "";
+    }();
     RecordMore();
     const Sound take = Finish();
     EXPECT_NEAR(test::ToneGapSeconds(take, kVoiceTone), std::chrono::duration<double>(kStall).count(), 0.3);

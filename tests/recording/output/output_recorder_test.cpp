@@ -19,6 +19,7 @@
 #include "support/sound_file.h"
 #include "support/sound_server.h"
 #include "support/tag_reader.h"
+#include "support/timed_listener.h"
 
 namespace mivo {
 namespace {
@@ -360,10 +361,11 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     server.Play(mic, Tones(kMicPlace, 1, 0.2, 32000, 1));
     server.Play(SoundServer::kSpeakers, Tones(kSpeakersPlace));
     // On a busy machine the server now and then moves a source's sound for every stream of it, which no recorder can
-    // undo: plain recordings of both sources beside the take show where.
+    // undo, or makes it come later for every stream with none of it lost, which no recorder can tell from a drop:
+    // plain recordings of both sources beside the take show where.
     const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
-    const Listener plainSpeakers(monitor);
-    const Listener plainMic(mic, 32000, 1);
+    const TimedListener plainSpeakers(monitor);
+    const TimedListener plainMic(mic, 32000, 1);
     const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.sampleRate = 44100;
@@ -394,17 +396,23 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     const Sound sound = Decode(take.File());
     ASSERT_GT(sound.Seconds(), 35);
     const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
-    const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
+    const auto hasListened = [&](const TimedListener& plain) {
+        return plain.Heard().Seconds() > listened.count() - 0.5;
+    };
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
     const Sound heardMic = plainMic.Heard();
     const Sound heardSpeakers = plainSpeakers.Heard();
+    const std::vector<ToneStep> latencySteps = LatencySteps(server.GetKind(), plainSpeakers, plainMic, ahead.count());
+    RecordProperty("latency_steps", testing::PrintToString(latencySteps));
     const StepJudgement judgement =
         JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
-                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()));
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()), latencySteps);
     EXPECT_TRUE(judgement.Kept()) << judgement << "; the plain recordings' steps, " << ahead.count()
                                   << " s ahead: the microphone's "
                                   << testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) << ", the speakers' "
-                                  << testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace));
+                                  << testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace))
+                                  << "; the microphone's latency against the speakers' in the take's seconds "
+                                  << testing::PrintToString(latencySteps);
 }
 
 /// Where the first sound of a channel is.

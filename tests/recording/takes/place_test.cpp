@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "support/sound.h"
+#include "support/timed_listener.h"
 
 namespace mivo {
 namespace {
@@ -74,7 +76,8 @@ TEST(Places, AToneReadsAStepAsItselfOnlyWithinHalfItsPeriod) {
 }
 
 /// The copies stay within a millisecond of their place, but for a step as large as a drop that the recorder makes up
-/// within seconds, or that the server made for every stream of the source.
+/// within seconds, or that the server made for every stream of the source, or a recorder's making up of a step of the
+/// server's latency, which it can't tell from a drop.
 TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
     const struct {
         const char* name;
@@ -82,6 +85,7 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         std::vector<ToneStep> server;
         bool kept;
         double worst;
+        std::vector<ToneStep> latency = {};
     } cases[] = {
         {"in place", {}, {}, true, 0},
         {"a piece dropped and made up 3 s later", {{3, -kPiece}, {6, kPiece}}, {}, true, 0},
@@ -96,9 +100,14 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         {"a piece that the server dropped", {{3, -kPiece}}, {{2.5, -kPieceSeconds}}, true, 0},
         {"a step of the server's elsewhere", {{3, kPiece}}, {{9, kPieceSeconds}}, false, kPieceSeconds},
         {"a step of the server's of another size", {{3, kPiece}}, {{3, 2 * kPieceSeconds}}, false, kPieceSeconds},
+        {"silence for a step of the server's latency", {{6, kPiece}}, {}, true, 0, {{3, kPieceSeconds}}},
+        {"silence before the step of latency", {{3, kPiece}}, {}, false, kPieceSeconds, {{6, kPieceSeconds}}},
+        {"silence for a step of the other size", {{6, kPiece}}, {}, false, kPieceSeconds, {{3, -kPieceSeconds}}},
+        {"a piece dropped where the latency stepped", {{6, -kPiece}}, {}, false, kPieceSeconds, {{3, kPieceSeconds}}},
     };
     for (const auto& c : cases) {
-        const StepJudgement judgement = JudgePlaces(MixPlaces(c.edits), kSpeakersPlace, kMicPlace, 1, c.server);
+        const StepJudgement judgement =
+            JudgePlaces(MixPlaces(c.edits), kSpeakersPlace, kMicPlace, 1, c.server, c.latency);
         EXPECT_EQ(judgement.Kept(), c.kept) << c.name << ": " << judgement;
         EXPECT_NEAR(judgement.worst, c.worst, 1e-4) << c.name << ": " << judgement;
     }
@@ -114,6 +123,54 @@ TEST(Places, ADepartureIsMeasuredAsItself) {
     ASSERT_TRUE(departure.back);
     EXPECT_NEAR(*departure.back, 9, 0.3);
     EXPECT_NEAR(departure.madeUp, 276.0 / kRate, 2e-5);
+}
+
+/// Plain recordings' floors step apart only where they stay apart: not for a second in which the process stood still,
+/// nor by less than a drop, nor where seconds are missing.
+TEST(Places, PlainFloorsStepApartOnlyWhereTheyStayApart) {
+    constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+    // The second source's floors less the first's, from second 0 on, edited so at some seconds.
+    struct Edit {
+        int from;
+        double by;
+        int to = 60;
+    };
+    const struct {
+        const char* name;
+        std::vector<Edit> edits;
+        std::vector<ToneStep> steps;
+    } cases[] = {
+        {"steady", {}, {}},
+        {"a piece later from 30 s", {{30, kPieceSeconds}}, {{30, kPieceSeconds}}},
+        {"a piece sooner from 30 s", {{30, -kPieceSeconds}}, {{30, -kPieceSeconds}}},
+        {"later, then later again",
+         {{20, kPieceSeconds}, {40, kPieceSeconds}},
+         {{20, kPieceSeconds}, {40, kPieceSeconds}}},
+        {"a second in which the process stood still", {{30, -0.035, 31}}, {}},
+        {"a step smaller than a drop", {{30, 0.002}}, {}},
+        {"a later piece, with seconds unknown",
+         {{30, kPieceSeconds}, {25, kUnknown, 28}, {33, kUnknown, 34}},
+         {{30, kPieceSeconds}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> first(60);
+        std::vector<double> second(60);
+        for (std::size_t at = 0; at < first.size(); ++at) {
+            first[at] = 12.3 + 1e-4 * std::sin(static_cast<double>(at));
+            second[at] = 0.032 + 1e-4 * std::cos(static_cast<double>(at));
+        }
+        for (const Edit& edit : c.edits) {
+            for (int at = edit.from; at < edit.to; ++at) {
+                second[at] += edit.by;
+            }
+        }
+        const std::vector<ToneStep> steps = FloorSteps(first, second);
+        ASSERT_EQ(steps.size(), c.steps.size()) << c.name << ": " << testing::PrintToString(steps);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].at, c.steps[i].at) << c.name;
+            EXPECT_NEAR(steps[i].size, c.steps[i].size, 3e-4) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/level_meters.h"
 #include "support/sound_file.h"
 #include "support/sound_server.h"
+#include "support/timed_listener.h"
 
 namespace mivo {
 namespace {
@@ -63,10 +64,11 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     server.Play(mic, Tones(kMicPlace, kSeconds + 10, 0.2, 32000, 1));
     server.Play(SoundServer::kSpeakers, Tones(kSpeakersPlace, kSeconds + 10));
     // On a busy machine the server now and then moves a source's sound for every stream of it, which no recorder can
-    // undo: plain recordings of both sources beside the take show where.
+    // undo, or makes it come later for every stream with none of it lost, which no recorder can tell from a drop:
+    // plain recordings of both sources beside the take show where.
     const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
-    const Listener plainSpeakers(monitor);
-    const Listener plainMic(mic, 32000, 1);
+    const TimedListener plainSpeakers(monitor);
+    const TimedListener plainMic(mic, 32000, 1);
     const auto listening = std::chrono::steady_clock::now();
     const TempDir folder;
     CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
@@ -84,20 +86,24 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
         kSeconds, &started);
     ASSERT_GT(sound.Seconds(), kSeconds - 1);
     const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
-    const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
+    const auto hasListened = [&](const TimedListener& plain) {
+        return plain.Heard().Seconds() > listened.count() - 0.5;
+    };
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
 
     const std::chrono::duration<double> ahead = started - listening;
     const Sound heardMic = plainMic.Heard();
     const Sound heardSpeakers = plainSpeakers.Heard();
+    const std::vector<ToneStep> latencySteps = LatencySteps(server.GetKind(), plainSpeakers, plainMic, ahead.count());
     const StepJudgement judgement =
         JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
-                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()));
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()), latencySteps);
     // The plain recordings' steps are in their own seconds, which began `ahead` before the take's.
     const std::string plainSteps = "the microphone's " + testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) +
                                    ", the speakers' " +
                                    testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace)) + ", " +
-                                   std::to_string(ahead.count()) + " s ahead";
+                                   std::to_string(ahead.count()) + " s ahead; the microphone's latency against the " +
+                                   "speakers' in the take's seconds " + testing::PrintToString(latencySteps);
     RecordProperty("wander_ms", std::to_string(judgement.worst * 1000));
     RecordProperty("steps", testing::PrintToString(judgement));
     RecordProperty("plain_steps", plainSteps);

@@ -564,14 +564,16 @@ TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
 }
 
 /// PipeWire hands the sound of one clock to all its streams at once, but drops pieces of it when its graph can't keep
-/// the pace, here of a native program that asks for pieces of 64 frames: some 40 to 90 ms more of one source than of
-/// the other in 10 s on a test machine. The source that lost more gets silence in its place, so that once the program
-/// has gone the two copies are back in step, within the least step that is taken for a drop and the straying of the
-/// capture times.
+/// the pace, here of a native program that asks for pieces of 64 frames: of one source more than of the other at times.
+/// The source that lost more gets silence in its place, so that once the program has gone the two copies are back in
+/// step, within the least step that is taken for a drop and what the microphone, a remap of the speakers' monitor,
+/// repeats of what it held as the server's pace changes. A busy machine's server may drop a piece of one source later
+/// too, which is made up as any drop is.
 TEST(RecorderOnPipeWire, SoundThatTheServerDropsFromOneSourceBecomesSilenceOfItsLength) {
-    constexpr int kSeconds = 30;
+    constexpr int kSeconds = 36;
     constexpr int kNativeFrom = 5;
     constexpr int kNativeTo = 15;
+    constexpr double kJudgedFrom = kNativeTo + 1;
     constexpr double kBackInStep = 22;
     SoundServer server(SoundServer::Kind::PipeWire);
     const std::string twin = PlayCountToTwins(server);
@@ -590,17 +592,33 @@ TEST(RecorderOnPipeWire, SoundThatTheServerDropsFromOneSourceBecomesSilenceOfIts
 
     const Sound sound = Decode(take.File());
     const Sound first = sound.Channel(0);
+    constexpr double kStep = 0.1;
     std::vector<std::ptrdiff_t> points;
-    for (auto at = static_cast<std::ptrdiff_t>(kBackInStep * first.rate); at + kRampTop < std::ssize(first.samples);
-         at += first.rate / 10) {
-        points.push_back(at);
+    for (auto at = static_cast<std::ptrdiff_t>(kJudgedFrom * first.rate); at + kRampTop < std::ssize(first.samples);
+         at += std::lround(kStep * first.rate)) {
+        // Not within silence that the recorder put in.
+        const auto sounding = std::find_if(first.samples.begin() + at, first.samples.begin() + at + first.rate / 20,
+                                           [](int sample) { return sample != 0; });
+        points.push_back(sounding - first.samples.begin());
     }
-    ASSERT_GT(points.size(), 40U);
+    ASSERT_GT(points.size(), 150U);
     const auto lags = TwinLags(sound, points);
+    // How far after the speakers' copy the microphone's stands, in seconds.
+    std::vector<double> offsets;
     for (std::size_t i = 0; i < points.size(); ++i) {
         ASSERT_TRUE(lags[i].has_value()) << "at " << points[i] / 48000.0 << " s";
-        EXPECT_LE(std::abs(*lags[i]), 5 * 48000 / 1000)
-            << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s";
+        offsets.push_back(static_cast<double>(*lags[i]) / first.rate);
+    }
+    const InStep promise{.within = 0.005};
+    const StepJudgement judgement = JudgeSteps(offsets, kStep, {}, {}, promise);
+    EXPECT_TRUE(judgement.Kept(promise)) << "the microphone's copy against the speakers', in seconds from "
+                                         << kJudgedFrom << " s: " << judgement;
+    // Where the copies are apart as soon as they are judged, the native program's drops are still to be made up.
+    for (const Departure& departure : judgement.departures) {
+        if (departure.step.at == 0) {
+            EXPECT_TRUE(departure.back && *departure.back <= kBackInStep - kJudgedFrom)
+                << "apart when first judged, in seconds from " << kJudgedFrom << " s: " << departure;
+        }
     }
 }
 

@@ -121,8 +121,15 @@ std::array<double, DropWatch::kPins> DropWatch::Owed() {
         // From now on the pin's floors are taken as if its sound had not been dropped, so that the seconds before a
         // later step show whether the two stayed in lockstep.
         madeUp_[pin] += step;
+        const double lasting = std::max(lastingFrom[0], lastingFrom[1]);
         for (Floor& floor : floors_[pin]) {
-            floor.lateness -= floor.second >= *stepFrom_ ? step : 0;
+            if (floor.second >= lasting) {
+                floor.lateness -= step;
+            } else if (floor.second >= *stepFrom_) {
+                // Seconds in which the step was still forming, as between two drops seconds apart that were
+                // measured as one, came later by less than all of it.
+                floor.lateness -= std::clamp(Later(pin, floor.second), 0.0, step);
+            }
         }
     } else {
         // Not handed over in lockstep, or the difference crept: they are in step as they are now, and the seconds
@@ -143,6 +150,17 @@ std::array<double, DropWatch::kPins> DropWatch::Owed() {
     return owed;
 }
 
+/// How much later than in step `pin`'s floor of `second` came against the other's; none where either has none.
+double DropWatch::Later(int pin, double second) const {
+    const auto floor0 = std::ranges::find(floors_[0], second, &Floor::second);
+    const auto floor1 = std::ranges::find(floors_[1], second, &Floor::second);
+    if (floor0 == floors_[0].end() || floor1 == floors_[1].end()) {
+        return 0;
+    }
+    const double later = floor1->lateness - floor0->lateness - *inStep_;
+    return pin == 1 ? later : -later;
+}
+
 /// Where the step of `pin` that the seconds from `from` on show began: at the first of the seconds before them in a row
 /// whose own difference already lay as far from in step. The seconds looked at may begin later, where the process
 /// stood still just after the step and put the other's floors later for a while too.
@@ -151,9 +169,7 @@ double DropWatch::StepStart(int pin, double from) const {
         if (floor0->second >= from) {
             continue;
         }
-        const auto floor1 = std::ranges::find(floors_[1], floor0->second, &Floor::second);
-        const double later = floor1 == floors_[1].end() ? 0 : floor1->lateness - floor0->lateness - *inStep_;
-        if ((pin == 1 ? later : -later) < kLeastDrop) {
+        if (Later(pin, floor0->second) < kLeastDrop) {
             break;
         }
         from = floor0->second;

@@ -44,6 +44,7 @@ private:
         bool steady;  ///< Whether they strayed little enough for the two to be handed over in lockstep.
     };
 
+    double Later(int pin, double second) const;
     double StepStart(int pin, double from) const;
     std::optional<Measured> Measure(double to) const;
 

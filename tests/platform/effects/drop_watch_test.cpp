@@ -68,6 +68,10 @@ TEST(DropWatch, OwesSilenceOnlyForALastingStepOfOneSource) {
         // Before the watch has seen three seconds of both: it knows how the two were lined up all the same.
         {"pin 1 dropped a piece in its first second", {{1, 0.6, 0.0053}}, {0, 0.0053}},
         {"pin 0 dropped 10 ms in its third second", {{0, 2.5, 0.010}}, {0.010, 0}},
+        // The first two are measured as one, which the seconds between them must not hide the third behind.
+        {"pin 1 dropped a piece twice in its first seconds, and then again",
+         {{1, 2.0, 0.0053}, {1, 6.0, 0.0053}, {1, 20.0, 0.0053}},
+         {0, 0.0159}},
     };
     for (const Case& c : cases) {
         const auto owed = Replay(c.steps);

@@ -355,10 +355,12 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         const auto theServers = std::ranges::find_if(server, [&](const ToneStep& made) {
             return std::abs(made.at - departure.step.at) < 1 && std::abs(made.size - settled) < promise.within;
         });
-        // Or the making up of a step of the source's latency, which comes as late after it as a drop's.
+        // Or the making up of a step of the source's latency, which comes as late after it as a drop's. Each stream
+        // of the source may be served its own part of such a step, whole pieces of the server's pace: the recorder's
+        // any of it, up to all that the plain recording's stream was.
         const auto aLatencyStep = std::ranges::find_if(latency, [&](const ToneStep& made) {
             return departure.step.at > made.at - 1 && departure.step.at < made.at + promise.backWithin &&
-                   std::abs(made.size - settled) < promise.within;
+                   settled * made.size > 0 && std::abs(settled) < std::abs(made.size) + promise.within;
         });
         if (back < until) {
             departure.back = static_cast<double>(back) * step;

@@ -103,6 +103,8 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         {"silence for a step of the server's latency", {{6, kPiece}}, {}, true, 0, {{3, kPieceSeconds}}},
         {"silence before the step of latency", {{3, kPiece}}, {}, false, kPieceSeconds, {{6, kPieceSeconds}}},
         {"silence for a step of the other size", {{6, kPiece}}, {}, false, kPieceSeconds, {{3, -kPieceSeconds}}},
+        {"silence for a piece of a step of two", {{6, kPiece}}, {}, true, 0, {{3, 2 * kPieceSeconds}}},
+        {"silence of more than the step", {{6, 2 * kPiece}}, {}, false, 2 * kPieceSeconds, {{3, kPieceSeconds}}},
         {"a piece dropped where the latency stepped", {{6, -kPiece}}, {}, false, kPieceSeconds, {{3, kPieceSeconds}}},
     };
     for (const auto& c : cases) {

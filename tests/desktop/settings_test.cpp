@@ -346,6 +346,7 @@ TEST_F(SettingsDialog, NoTestRunsDuringARecording) {
     Ui().Control(kTipDialog, "软件正在录制中，请先停止录制后再使用检测语音声音功能");
     EXPECT_EQ(Audio().CountPlaybackStreams(), played);
     Ui().Click(kTipDialog, "btn_ok");
+    Ui().WaitUntilClosed(kTipDialog); // The settings take no click while the tip is modal.
     Close();
     WaitForClock(1);
     StopRecording();

@@ -356,8 +356,8 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
             return std::abs(made.at - departure.step.at) < 1 && std::abs(made.size - settled) < promise.within;
         });
         // Or the making up of a step of the source's latency, which comes as late after it as a drop's. Each stream
-        // of the source may be served its own part of such a step, whole pieces of the server's pace: the recorder's
-        // any of it, up to all that the plain recording's stream was.
+        // of the source may be served its own part of such a step: the recorder's making up may be of any of it, up to
+        // all that the plain recording's stream saw.
         const auto aLatencyStep = std::ranges::find_if(latency, [&](const ToneStep& made) {
             return departure.step.at > made.at - 1 && departure.step.at < made.at + promise.backWithin &&
                    settled * made.size > 0 && std::abs(settled) < std::abs(made.size) + promise.within;

@@ -21,7 +21,10 @@ constexpr double kLeastDrop = 0.003;
 /// twenty seconds before a step hold them among enough that stayed together.
 constexpr std::size_t kBeforeSeconds = 10;
 constexpr std::size_t kMostBeforeSeconds = 20;
-/// Those seconds also show whether the two are handed over in lockstep, or in a take's first seconds ten after the
+/// In a take's first seconds, so many steady ones after a step, past those in which it may still be forming, show the
+/// lockstep.
+constexpr std::size_t kEarlySeconds = 5;
+/// Those seconds also show whether the two are handed over in lockstep, or in a take's first seconds those after the
 /// step's first three: half of them must lie within `kSteadyStray` of the median of the difference of the two pins'
 /// floors, and all but one in ten within `kFarStray`. Before the pieces that PipeWire dropped from two null sinks'
 /// sound, half lay within 0.06 to 0.14 ms, all but one in ten within 0.2 to 1.1 ms. On PulseAudio, where a 32 kHz null
@@ -53,6 +56,26 @@ std::vector<double> Strays(const std::vector<double>& values) {
     }
     return strays;
 }
+
+/// The last `count` of some values.
+std::vector<double> Latest(const std::vector<double>& values, std::size_t count) {
+    return {values.end() - static_cast<std::ptrdiff_t>(std::min(count, values.size())), values.end()};
+}
+
+/// How far the differences of single seconds lay from their median.
+struct Straying {
+    double stray; ///< The median of how far each lay.
+    double far;   ///< How far all but one in ten lay at most.
+    bool steady;  ///< Whether they strayed little enough for the two to be handed over in lockstep.
+
+    static Straying Of(const std::vector<double>& values) {
+        std::vector<double> strays = Strays(values);
+        const auto far = strays.begin() + static_cast<std::ptrdiff_t>(strays.size() - 1 - strays.size() / 10);
+        std::nth_element(strays.begin(), far, strays.end());
+        const double stray = Median(strays);
+        return {stray, *far, stray <= kSteadyStray && *far <= kFarStray};
+    }
+};
 
 } // namespace
 
@@ -199,20 +222,26 @@ std::optional<DropWatch::Measured> DropWatch::Measure(double to) const {
     if (before.size() > kMostBeforeSeconds) {
         before.erase(before.begin(), before.end() - kMostBeforeSeconds);
     }
-    // In a take's first seconds, ten after those in which the step may still be forming, as when the server dropped
-    // pieces of both sources in the seconds after meters opened.
+    // In a take's first seconds, those after the step, past the ones in which it may still be forming: the latest five
+    // where they keep steady, as where the server dropped a piece of one source just after meters opened; where they
+    // stray, as while a second piece is dropped, it waits, and ten of them give the verdict.
     const bool early = before.size() < kBeforeSeconds;
-    if (early && since.size() < kLastingSeconds + kBeforeSeconds) {
-        return std::nullopt;
+    std::vector<double> judged = early ? Latest(since, kEarlySeconds) : before;
+    if (early) {
+        if (since.size() < kLastingSeconds + kEarlySeconds) {
+            return std::nullopt;
+        }
+        if (!Straying::Of(judged).steady) {
+            if (since.size() < kLastingSeconds + kBeforeSeconds) {
+                return std::nullopt;
+            }
+            judged = Latest(since, kBeforeSeconds);
+        }
     }
-    const std::vector<double> after(since.begin() + (early ? kLastingSeconds : 0), since.end());
     const double then = before.size() < kLastingSeconds ? *inStep_ : Median(before);
-    const double now = Median(early ? after : looked);
-    std::vector<double> strays = Strays(early ? after : before);
-    const auto far = strays.begin() + static_cast<std::ptrdiff_t>(strays.size() - 1 - strays.size() / 10);
-    std::nth_element(strays.begin(), far, strays.end());
-    const double stray = Median(strays);
-    return Measured{now - then, now, stray, *far, stray <= kSteadyStray && *far <= kFarStray};
+    const double now = Median(early ? judged : looked);
+    const Straying straying = Straying::Of(judged);
+    return Measured{now - then, now, straying.stray, straying.far, straying.steady};
 }
 
 } // namespace mivo::RAE

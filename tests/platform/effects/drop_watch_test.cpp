@@ -24,9 +24,9 @@ struct Case {
     std::array<double, 2> owed; ///< In all, by pin.
 };
 
-/// Two pins of 60 s of sound in blocks of 10 ms, their arrivals late by up to 20 ms from block to block as the reads
-/// find them, pin 1 from 40 ms after pin 0, with each case's steps; asked what is owed once a second.
-std::array<double, 2> Replay(const std::vector<Step>& steps) {
+/// Two pins of `seconds` of sound in blocks of 10 ms, their arrivals late by up to 20 ms from block to block as the
+/// reads find them, pin 1 from 40 ms after pin 0, with each case's steps; asked what is owed once a second.
+std::array<double, 2> Replay(const std::vector<Step>& steps, int seconds = 60) {
     DropWatch watch;
     std::array<double, 2> owed{};
     std::uint32_t seed = 1;
@@ -34,7 +34,7 @@ std::array<double, 2> Replay(const std::vector<Step>& steps) {
         seed = seed * 1664525U + 1013904223U;
         return static_cast<double>(seed >> 8U) / (1U << 24U) * 0.020;
     };
-    for (int block = 0; block < 6000; ++block) {
+    for (int block = 0; block < seconds * 100; ++block) {
         const double position = block * 0.010;
         for (int pin = 0; pin < 2; ++pin) {
             double time = 1000 + position + pin * 0.040 + jitter();
@@ -76,6 +76,24 @@ TEST(DropWatch, OwesSilenceOnlyForALastingStepOfOneSource) {
     for (const Case& c : cases) {
         const auto owed = Replay(c.steps);
         // The least lateness of a second comes within a fraction of a millisecond of the floor.
+        EXPECT_NEAR(owed[0], c.owed[0], 0.0015) << c.name;
+        EXPECT_NEAR(owed[1], c.owed[1], 0.0015) << c.name;
+    }
+}
+
+/// In a take's first seconds there are few seconds before a step to show the lockstep, and those after it show it: a
+/// piece dropped there is made up within ten seconds all the same, as a later one is, and where a second piece follows
+/// before the seconds after the first have shown it, both; what doesn't last is left alone.
+TEST(DropWatch, MakesUpAPieceDroppedInATakesFirstSecondsWithinTenSeconds) {
+    constexpr double kPiece = 256.0 / 48000;
+    const Case cases[] = {
+        {"one piece", {{1, 1.8, kPiece}}, {0, kPiece}},
+        {"two pieces", {{1, 1.8, kPiece}, {1, 4.6, kPiece}}, {0, 2 * kPiece}},
+        {"a stall of two seconds", {{1, 3.0, 0.050, 5.0}}, {0, 0}},
+        {"a piece late for five seconds", {{1, 1.8, kPiece, 7.0}}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto owed = Replay(c.steps, 12);
         EXPECT_NEAR(owed[0], c.owed[0], 0.0015) << c.name;
         EXPECT_NEAR(owed[1], c.owed[1], 0.0015) << c.name;
     }

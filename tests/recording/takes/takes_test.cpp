@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,7 +227,14 @@ TEST_P(TakeOfTwoClocks, EachSourceLandsWhereItsSoundWasCaptured) {
     RecordProperty("worst_mic_ms", std::to_string(worstMic * 1000));
     RecordProperty("worst_mic_at_s", std::to_string(static_cast<double>(worstMicAt) * kStep));
     RecordProperty("worst_speakers_ms", std::to_string(worstSpeakers * 1000));
-    EXPECT_LT(worstMic, 0.005) << "at " << static_cast<double>(worstMicAt) * kStep << " s";
+    // Whether the microphone stepped away, as where a device lost sound, or wandered, as where a rate was wrong.
+    std::string course;
+    for (std::size_t at = kSettled; at < misplaced.size(); at += static_cast<std::size_t>(30 / kStep)) {
+        char point[40];
+        std::snprintf(point, sizeof point, " %.0f s %+.2f ms;", static_cast<double>(at) * kStep, misplaced[at] * 1e3);
+        course += point;
+    }
+    EXPECT_LT(worstMic, 0.005) << "at " << static_cast<double>(worstMicAt) * kStep << " s; from a minute on:" << course;
     EXPECT_LT(worstSpeakers, 0.005);
 }
 

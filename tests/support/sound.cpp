@@ -352,8 +352,11 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
             ++back;
         }
         // Else it may be a step that the server made for every stream, as the plain recordings put it within a second.
+        // Each stream may lose its own part of what the server dropped of a source at one moment, and the recorder's
+        // arrivals need not show it: the copy may keep any of it, up to all that the plain recording's stream lost.
         const auto theServers = std::ranges::find_if(server, [&](const ToneStep& made) {
-            return std::abs(made.at - departure.step.at) < 1 && std::abs(made.size - settled) < promise.within;
+            return std::abs(made.at - departure.step.at) < 1 && settled * made.size > 0 &&
+                   std::abs(settled) < std::abs(made.size) + promise.within;
         });
         // Or the making up of a step of the source's latency, which comes as late after it as a drop's. Each stream
         // of the source may be served its own part of such a step: the recorder's making up may be of any of it, up to
@@ -369,7 +372,7 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
             at = back + straddled;
         } else if (theServers != server.end()) {
             departure.server = true;
-            place += theServers->size;
+            place += std::abs(theServers->size - settled) < promise.within ? theServers->size : settled;
             at += straddled;
         } else if (aLatencyStep != latency.end()) {
             departure.latency = true;

@@ -131,9 +131,10 @@ struct StepJudgement {
 };
 std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement);
 /// Judges `offsets`, how far a copy stood from its place, one every `step` seconds. Where the server moved a source for
-/// every stream (`server`, in the same seconds), the copy may keep that step. Where it made a source's sound come later
-/// or sooner with none of it lost, as a plain recording's stream of it shows (`latency`), the copy may keep a make-up
-/// of that step, or of a part of it, in the time that a drop is made up in: each stream is served its own part.
+/// every stream (`server`, in the same seconds), the copy may keep that step, or a part of it. Where it made a source's
+/// sound come later or sooner with none of it lost, as a plain recording's stream of it shows (`latency`), the copy may
+/// keep a make-up of that step, or of a part of it, in the time that a drop is made up in: each stream is served its
+/// own part.
 StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
                          const std::vector<ToneStep>& latency = {}, const InStep& promise = {});
 /// The steps of a source's place tones in a plain recording of it, in its own seconds.

@@ -76,8 +76,8 @@ TEST(Places, AToneReadsAStepAsItselfOnlyWithinHalfItsPeriod) {
 }
 
 /// The copies stay within a millisecond of their place, but for a step as large as a drop that the recorder makes up
-/// within seconds, or that the server made for every stream of the source, or a recorder's making up of a step of the
-/// server's latency, which it can't tell from a drop.
+/// within seconds, or that the server made for every stream of the source (all of it or a part), or a recorder's making
+/// up of a step of the server's latency, which it can't tell from a drop.
 TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
     const struct {
         const char* name;
@@ -99,7 +99,9 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         {"silence that the server put in", {{3, kPiece}}, {{3.05, kPieceSeconds}}, true, 0},
         {"a piece that the server dropped", {{3, -kPiece}}, {{2.5, -kPieceSeconds}}, true, 0},
         {"a step of the server's elsewhere", {{3, kPiece}}, {{9, kPieceSeconds}}, false, kPieceSeconds},
-        {"a step of the server's of another size", {{3, kPiece}}, {{3, 2 * kPieceSeconds}}, false, kPieceSeconds},
+        {"a part of a step of the server's", {{3, kPiece}}, {{3, 2 * kPieceSeconds}}, true, 0},
+        {"more than a step of the server's", {{3, 2 * kPiece}}, {{3, kPieceSeconds}}, false, 2 * kPieceSeconds},
+        {"a step of the server's of the other sign", {{3, kPiece}}, {{3, -kPieceSeconds}}, false, kPieceSeconds},
         {"silence for a step of the server's latency", {{6, kPiece}}, {}, true, 0, {{3, kPieceSeconds}}},
         {"silence before the step of latency", {{3, kPiece}}, {}, false, kPieceSeconds, {{6, kPieceSeconds}}},
         {"silence for a step of the other size", {{6, kPiece}}, {}, false, kPieceSeconds, {{3, -kPieceSeconds}}},

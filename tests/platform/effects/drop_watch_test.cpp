@@ -84,7 +84,7 @@ TEST(DropWatch, OwesSilenceOnlyForALastingStepOfOneSource) {
 /// In a take's first seconds there are few seconds before a step to show the lockstep, and those after it show it: a
 /// piece dropped there is made up within ten seconds all the same, as a later one is, and where a second piece follows
 /// before the seconds after the first have shown it, both; what doesn't last is left alone.
-TEST(DropWatch, MakesUpAPieceDroppedInATakesFirstSecondsWithinTenSeconds) {
+TEST(DropWatch, MakesUpSoundDroppedInATakesFirstSecondsWithinTenSeconds) {
     constexpr double kPiece = 256.0 / 48000;
     const Case cases[] = {
         {"one piece", {{1, 1.8, kPiece}}, {0, kPiece}},

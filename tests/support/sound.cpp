@@ -351,19 +351,20 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
                                 std::abs(MedianOf(offsets, back, windows) - place) > promise.within)) {
             ++back;
         }
+        // Whether the copy's step is of the same sign as one that a plain recording's stream saw, and at most as large.
+        const auto aPartOf = [&](const ToneStep& made) {
+            return settled * made.size > 0 && std::abs(settled) < std::abs(made.size) + promise.within;
+        };
         // Else it may be a step that the server made for every stream, as the plain recordings put it within a second.
         // Each stream may lose its own part of what the server dropped of a source at one moment, and the recorder's
         // arrivals need not show it: the copy may keep any of it, up to all that the plain recording's stream lost.
-        const auto theServers = std::ranges::find_if(server, [&](const ToneStep& made) {
-            return std::abs(made.at - departure.step.at) < 1 && settled * made.size > 0 &&
-                   std::abs(settled) < std::abs(made.size) + promise.within;
-        });
+        const auto theServers = std::ranges::find_if(
+            server, [&](const ToneStep& made) { return std::abs(made.at - departure.step.at) < 1 && aPartOf(made); });
         // Or the making up of a step of the source's latency, which comes as late after it as a drop's. Each stream
         // of the source may be served its own part of such a step: the recorder's making up may be of any of it, up to
         // all that the plain recording's stream saw.
         const auto aLatencyStep = std::ranges::find_if(latency, [&](const ToneStep& made) {
-            return departure.step.at > made.at - 1 && departure.step.at < made.at + promise.backWithin &&
-                   settled * made.size > 0 && std::abs(settled) < std::abs(made.size) + promise.within;
+            return departure.step.at > made.at - 1 && departure.step.at < made.at + promise.backWithin && aPartOf(made);
         });
         if (back < until) {
             departure.back = static_cast<double>(back) * step;

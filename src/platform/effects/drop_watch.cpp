@@ -226,21 +226,20 @@ std::optional<DropWatch::Measured> DropWatch::Measure(double to) const {
     // where they keep steady, as where the server dropped a piece of one source just after meters opened; where they
     // stray, as while a second piece is dropped, it waits, and ten of them give the verdict.
     const bool early = before.size() < kBeforeSeconds;
+    if (early && since.size() < kLastingSeconds + kEarlySeconds) {
+        return std::nullopt;
+    }
     std::vector<double> judged = early ? Latest(since, kEarlySeconds) : before;
-    if (early) {
-        if (since.size() < kLastingSeconds + kEarlySeconds) {
+    Straying straying = Straying::Of(judged);
+    if (early && !straying.steady) {
+        if (since.size() < kLastingSeconds + kBeforeSeconds) {
             return std::nullopt;
         }
-        if (!Straying::Of(judged).steady) {
-            if (since.size() < kLastingSeconds + kBeforeSeconds) {
-                return std::nullopt;
-            }
-            judged = Latest(since, kBeforeSeconds);
-        }
+        judged = Latest(since, kBeforeSeconds);
+        straying = Straying::Of(judged);
     }
     const double then = before.size() < kLastingSeconds ? *inStep_ : Median(before);
     const double now = Median(early ? judged : looked);
-    const Straying straying = Straying::Of(judged);
     return Measured{now - then, now, straying.stray, straying.far, straying.steady};
 }
 

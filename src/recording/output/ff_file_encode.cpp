@@ -23,14 +23,22 @@ constexpr int kHandOversPerSecond = 2;
 /// AIFF counts bytes in 32 bits. The margin is for the last frame and the tags.
 constexpr std::int64_t kMaxAiffBytes = (std::int64_t{1} << 32) - (1 << 20);
 
-/// A file that gets no sound holds this fraction of a second of silence.
+/// A file of no sound holds this fraction of a second of silence: most containers make no valid file of none.
 constexpr int kSilencesPerSecond = 10;
+/// Readers find MPEG audio, ADTS and AC-3 streams by a run of frames, and miss one of a few (measured: MP2 of one frame
+/// always, ADTS of one and AC-3 of three often, MP3 of four now and then). Such a file holds so many frames at least,
+/// with silence after a shorter take's sound.
+constexpr int kFewestFrames = 8;
 
-/// A whole frame of silence that starts at `pts`.
-AVFrame& MakeSilent(AVFrame& frame, int samples, std::int64_t pts) {
+bool IsFoundByFrames(const AVFormatContext& output) {
+    constexpr std::string_view kMuxers[] = {"mp3", "mp2", "adts", "ac3"};
+    return std::ranges::find(kMuxers, output.oformat->name) != std::end(kMuxers);
+}
+
+/// Turns samples from `first` on silent, and makes the frame `samples` long.
+AVFrame& Silence(AVFrame& frame, int first, int samples) {
     frame.nb_samples = samples;
-    frame.pts = pts;
-    av_samples_set_silence(frame.extended_data, 0, frame.nb_samples, frame.ch_layout.nb_channels,
+    av_samples_set_silence(frame.extended_data, first, samples - first, frame.ch_layout.nb_channels,
                            static_cast<AVSampleFormat>(frame.format));
     return frame;
 }
@@ -220,8 +228,10 @@ std::optional<int> CqFFFileEncode::EncodeFrames(const EncodeFrameCallback& fillF
     if (!frame) {
         return std::nullopt;
     }
+    const std::int64_t fewest = IsFoundByFrames(*Output()) ? std::int64_t{kFewestFrames} * encoder_->frame_size : 0;
     int unflushedSamples = 0;
-    bool soundSent = false;
+    std::int64_t samplesSent = 0;
+    std::int64_t end = 0; ///< The time stamp that follows the sound.
     for (;;) {
         frame->nb_samples = encoder_->frame_size;
         if (const int result = av_frame_make_writable(frame.get()); result < 0) {
@@ -232,14 +242,22 @@ std::optional<int> CqFFFileEncode::EncodeFrames(const EncodeFrameCallback& fillF
             return std::nullopt;
         }
         if (answer == kFileComplete) {
-            const int silence = soundSent ? 0 : EncodeSilence(*frame);
-            return silence < 0 ? silence : EncodeFrame(nullptr);
+            const std::int64_t silence =
+                samplesSent > 0 ? fewest - samplesSent
+                                : std::max<std::int64_t>(fewest, encoder_->sample_rate / kSilencesPerSecond);
+            const int result = silence > 0 ? EncodeSilence(*frame, end, silence) : 0;
+            return result < 0 ? result : EncodeFrame(nullptr);
         }
         if (answer != kFrameFilled) {
             continue;
         }
         SanitizeFloatSamples(*frame);
-        soundSent = true;
+        // Only the last frame is short. Where the silence that fills out a short file follows, it begins there.
+        if (frame->nb_samples < encoder_->frame_size && samplesSent + frame->nb_samples < fewest) {
+            Silence(*frame, frame->nb_samples, encoder_->frame_size);
+        }
+        samplesSent += frame->nb_samples;
+        end = frame->pts + frame->nb_samples;
         int result = EncodeFrame(frame.get());
         unflushedSamples += frame->nb_samples;
         if (result == 0 && unflushedSamples >= encoder_->sample_rate / kHandOversPerSecond) {
@@ -269,14 +287,13 @@ int CqFFFileEncode::EncodeFrame(const AVFrame* frame) {
     return result;
 }
 
-int CqFFFileEncode::EncodeSilence(AVFrame& frame) {
-    // Most containers make no valid file of no sound, and a reader finds MPEG audio only by more than one frame.
+int CqFFFileEncode::EncodeSilence(AVFrame& frame, std::int64_t pts, std::int64_t samples) {
     int result = 0;
-    for (std::int64_t samples = 0; result == 0 && samples < encoder_->sample_rate / kSilencesPerSecond;) {
+    for (std::int64_t done = 0; result == 0 && done < samples; done += frame.nb_samples) {
         result = av_frame_make_writable(&frame);
         if (result == 0) {
-            result = EncodeFrame(&MakeSilent(frame, encoder_->frame_size, samples));
-            samples += frame.nb_samples;
+            frame.pts = pts + done;
+            result = EncodeFrame(&Silence(frame, 0, encoder_->frame_size));
         }
     }
     return result;

@@ -53,8 +53,8 @@ private:
     std::optional<int> EncodeFrames(const EncodeFrameCallback& fillFrame);
     /// A null frame drains the encoder.
     int EncodeFrame(const AVFrame* frame);
-    /// For a file that got no sound.
-    int EncodeSilence(AVFrame& frame);
+    /// Whole frames of silence from `pts` on, at least `samples` long, for a file that got less sound than it holds.
+    int EncodeSilence(AVFrame& frame, std::int64_t pts, std::int64_t samples);
     int HandToSystem();
     int Finish(int error);
     void Discard();

@@ -49,6 +49,70 @@ TEST_F(FileEncoder, AFailureBeforeTheFirstFrameLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+/// Noise of a quarter of full scale in every channel, in whichever form the encoder takes it.
+void FillWithNoise(AVFrame& frame, unsigned& seed) {
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const int channels = frame.ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(format);
+    for (int at = 0; at < frame.nb_samples; ++at) {
+        for (int channel = 0; channel < channels; ++channel) {
+            seed = seed * 1103515245 + 12345;
+            const double value = (static_cast<double>(seed >> 8 & 0xFFFF) / 0x10000 - 0.5) / 2;
+            const int index = planar ? at : at * channels + channel;
+            uint8_t* data = frame.extended_data[planar ? channel : 0];
+            switch (av_get_packed_sample_fmt(format)) {
+            case AV_SAMPLE_FMT_FLT:
+                reinterpret_cast<float*>(data)[index] = static_cast<float>(value);
+                break;
+            case AV_SAMPLE_FMT_S16:
+                reinterpret_cast<int16_t*>(data)[index] = static_cast<int16_t>(value * 0x8000);
+                break;
+            case AV_SAMPLE_FMT_S32:
+                reinterpret_cast<int32_t*>(data)[index] = static_cast<int32_t>(value * 0x80000000);
+                break;
+            default:
+                FAIL() << av_get_sample_fmt_name(format);
+            }
+        }
+    }
+}
+
+/// Readers find MPEG audio, ADTS and AC-3 streams by a run of frames, and a take of less than a few frames has none:
+/// there silence follows the sound. The other containers play whatever they hold.
+TEST_F(FileEncoder, ATakeOfAMomentPlaysInEveryFormat) {
+    const std::pair<const wchar_t*, bool> kFormats[] = {
+        {L"mp3", true},  {L"mp2", true},  {L"aac", true},   {L"ac3", true},  {L"m4a", false},  {L"ogg", false},
+        {L"wma", false}, {L"amr", false}, {L"flac", false}, {L"wav", false}, {L"aiff", false}, {L"au", false}};
+    for (const auto& [extension, filledOut] : kFormats) {
+        // FLAC takes a level of compression where the others take a bit rate.
+        SetSettings(
+            {.sampleRate = 48000, .channels = 2, .bitRate = std::wstring_view(extension) == L"flac" ? 5 : 128000});
+        for (const int samples : {1, 1000, 3000}) {
+            const std::wstring name = std::to_wstring(samples) + L"." + extension;
+            int given = 0;
+            unsigned seed = 1;
+            ASSERT_EQ(Encode(folder.Wide(name),
+                             [&](AVStream*, AVCodecContext* encoder, AVFrame* frame) {
+                                 if (given == samples) {
+                                     return kFileComplete;
+                                 }
+                                 frame->nb_samples = std::min(encoder->frame_size, samples - given);
+                                 frame->pts = given;
+                                 given += frame->nb_samples;
+                                 FillWithNoise(*frame, seed);
+                                 return kFrameFilled;
+                             }),
+                      0)
+                << ToPath(name);
+            Sound sound;
+            ASSERT_NO_THROW(sound = Decode(folder.Path() / ToPath(name))) << ToPath(name);
+            if (filledOut) {
+                EXPECT_GE(sound.Frames(), samples) << ToPath(name);
+            }
+        }
+    }
+}
+
 TEST_F(FileEncoder, AFileThatIsDeletedWhileItIsWrittenFails) {
     const auto deleteFolder = [&](AVFrame& frame) {
         if (frame.pts == 0) {

@@ -239,7 +239,9 @@ TEST_F(Session, AStopBeforeAnySoundIsNoFailure) {
     for (const CFormatInfo& format : GetOutputFormatList(FormatCategory::Audio, false)) {
         EXPECT_EQ(Record(Parameters(OUTPUT_DEVICE_BOTH, format.id), {}), L"") << format.extension;
         EXPECT_EQ(notifications.All().back().kind, OUTPUT_CALL_FILE_CLOSED);
-        EXPECT_LT(Decode(LastFile()).Seconds(), 0.2) << format.extension; // It plays, and holds next to nothing.
+        // It plays, and holds next to nothing: a tenth of a second, or eight frames where readers find a stream by
+        // them.
+        EXPECT_LT(Decode(LastFile()).Seconds(), 0.3) << format.extension;
     }
 }
 

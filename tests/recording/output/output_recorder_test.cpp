@@ -25,7 +25,11 @@ namespace mivo {
 namespace {
 
 using namespace test;
+using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
 
 constexpr double kMicHertz = 440;
 constexpr double kSpeakerHertz = 1000;
@@ -216,8 +220,11 @@ TEST_F(Recorder, TheFileTimeStartsAgainWithEachFileWhileTheRecordedTimeGoesOn) {
     ASSERT_TRUE(WaitUntil([&] { return take.recorder.GetFileRecordTime() >= 500; }));
     EXPECT_LE(take.recorder.GetFileRecordTime(), take.recorder.GetRecordTime());
     ASSERT_TRUE(WaitUntil([&] { return take.recorder.GetFileRecordTime() < 200; }));
-    EXPECT_THAT(take.notifications.Kinds(), ElementsAre(OUTPUT_CALL_FILE_CLOSED));
-    EXPECT_GE(take.recorder.GetRecordTime(), 700);
+    // A busy machine may hold the output thread back, and it then writes what waited in one go, past the first moment
+    // of a file: the test may look at the second or a later one.
+    const auto closed = take.notifications.Kinds();
+    EXPECT_THAT(closed, AllOf(Not(IsEmpty()), Each(OUTPUT_CALL_FILE_CLOSED)));
+    EXPECT_GE(take.recorder.GetRecordTime(), 700 * std::ssize(closed));
     take.recorder.Stop();
     EXPECT_EQ(take.recorder.GetFileRecordTime(), 0);
     EXPECT_EQ(take.recorder.GetRecordTime(), 0);

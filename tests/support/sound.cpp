@@ -332,7 +332,10 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
     for (std::size_t at = 0; at < offsets.size();) {
         const double off = offsets[at] - place;
         const double settled = MedianOf(offsets, at + straddled, windows) - place;
-        if (std::abs(off) <= promise.within || owing || std::abs(settled) < promise.leastDrop) {
+        // Where no window follows this one's straddle, none shows where the copy settles: a step that began there is
+        // one that the sound ended before.
+        const bool unsettled = at + straddled >= offsets.size();
+        if (std::abs(off) <= promise.within || owing || (std::abs(settled) < promise.leastDrop && !unsettled)) {
             owing = owing && std::abs(off) > promise.within;
             leadingUp.push_back(std::abs(off));
             if (leadingUp.size() > straddled) {

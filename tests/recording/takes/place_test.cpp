@@ -95,6 +95,7 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         {"made up too late", {{3, -kPiece}, {14, kPiece}}, {}, false, kPieceSeconds},
         {"never made up", {{3, -kPiece}}, {}, false, kPieceSeconds},
         {"dropped just before the end", {{17.5, -kPiece}}, {}, true, 0},
+        {"dropped as the sound ends", {{19.8, -kPiece}}, {}, true, 0},
         {"a step too short to be a drop", {{3, -96}}, {}, false, 0.002},
         {"silence that the server put in", {{3, kPiece}}, {{3.05, kPieceSeconds}}, true, 0},
         {"a piece that the server dropped", {{3, -kPiece}}, {{2.5, -kPieceSeconds}}, true, 0},

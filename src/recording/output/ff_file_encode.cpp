@@ -242,10 +242,9 @@ std::optional<int> CqFFFileEncode::EncodeFrames(const EncodeFrameCallback& fillF
             return std::nullopt;
         }
         if (answer == kFileComplete) {
-            const std::int64_t silence =
-                samplesSent > 0 ? fewest - samplesSent
-                                : std::max<std::int64_t>(fewest, encoder_->sample_rate / kSilencesPerSecond);
-            const int result = silence > 0 ? EncodeSilence(*frame, end, silence) : 0;
+            const std::int64_t holds =
+                samplesSent > 0 ? fewest : std::max<std::int64_t>(fewest, encoder_->sample_rate / kSilencesPerSecond);
+            const int result = samplesSent < holds ? EncodeSilence(*frame, end, holds - samplesSent) : 0;
             return result < 0 ? result : EncodeFrame(nullptr);
         }
         if (answer != kFrameFilled) {

@@ -49,6 +49,9 @@ std::vector<double> ToneLevels(const Sound& sound, double hertz) {
 
 /// A step is read as the median of the second's windows after those that hold part of it.
 constexpr double kSettledSeconds = 1;
+/// A plain recording's place tones stand where they stood to within a microsecond or two, but where the server
+/// disturbed its sound: 0.07 to 0.39 ms away, where a busy PipeWire server disturbed the sound of both sources at once.
+constexpr double kLeastDisturbance = 0.00002;
 
 /// How many windows one every `step` seconds hold part of a step of a place tone.
 std::size_t Straddled(double step) {
@@ -312,6 +315,9 @@ bool StepJudgement::Kept(const InStep& promise) const {
 
 std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement) {
     out << "at most " << judgement.worst * 1e3 << " ms from their place";
+    if (judgement.worst > 0) {
+        out << " (at " << judgement.worstAt << " s)";
+    }
     for (const Departure& departure : judgement.departures) {
         out << "; " << departure;
     }
@@ -319,14 +325,22 @@ std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement) {
 }
 
 StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
-                         const std::vector<ToneStep>& latency, const InStep& promise) {
+                         const std::vector<ToneStep>& latency, const std::vector<double>& disturbed,
+                         const InStep& promise) {
     const auto windows = static_cast<std::size_t>(std::lround(kSettledSeconds / step));
     const auto backWithin = static_cast<std::size_t>(std::lround(promise.backWithin / step));
     const std::size_t straddled = Straddled(step);
     StepJudgement judgement;
     double place = 0;
-    // The last windows judged: they count once it is clear that they lead up to no departure, which they are part of.
-    std::deque<double> leadingUp;
+    // The last windows judged, where and how far off: they count once it is clear that they lead up to no departure,
+    // which they are part of.
+    std::deque<std::pair<double, double>> leadingUp;
+    const auto count = [&](const std::pair<double, double>& window) {
+        if (window.second > judgement.worst) {
+            judgement.worst = window.second;
+            judgement.worstAt = window.first;
+        }
+    };
     // A departure that was not made up in time is not forgiven for as long as it lasts.
     bool owing = false;
     for (std::size_t at = 0; at < offsets.size();) {
@@ -337,9 +351,13 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         const bool unsettled = at + straddled >= offsets.size();
         if (std::abs(off) <= promise.within || owing || (std::abs(settled) < promise.leastDrop && !unsettled)) {
             owing = owing && std::abs(off) > promise.within;
-            leadingUp.push_back(std::abs(off));
+            // A window that holds a moment where the server disturbed the sound itself reads the place amiss.
+            const bool misread = std::ranges::any_of(disturbed, [&](double moment) {
+                return std::abs(moment - static_cast<double>(at) * step) <= kPlaceWindowSeconds;
+            });
+            leadingUp.emplace_back(static_cast<double>(at) * step, misread && !owing ? 0.0 : std::abs(off));
             if (leadingUp.size() > straddled) {
-                judgement.worst = std::max(judgement.worst, leadingUp.front());
+                count(leadingUp.front());
                 leadingUp.pop_front();
             }
             ++at;
@@ -389,9 +407,7 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         }
         judgement.departures.push_back(departure);
     }
-    for (const double off : leadingUp) {
-        judgement.worst = std::max(judgement.worst, off);
-    }
+    std::ranges::for_each(leadingUp, count);
     return judgement;
 }
 
@@ -412,9 +428,38 @@ std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, con
     return steps;
 }
 
+std::vector<double> PlaceDisturbances(const Sound& plain, PlaceTones tones) {
+    const std::vector<double> delays = PlaceDelays(plain, tones);
+    // Each window against the seconds on either side of those that hold part of it, which must agree: a lasting step
+    // is no disturbance.
+    const std::size_t straddled = Straddled(kPlaceStepSeconds);
+    const auto side = static_cast<std::size_t>(std::lround(kSettledSeconds / kPlaceStepSeconds));
+    std::vector<double> moments;
+    for (std::size_t at = straddled + side; at + straddled + side < delays.size(); ++at) {
+        const double before = MedianOf(delays, at - straddled - side, side);
+        const double after = MedianOf(delays, at + straddled + 1, side);
+        if (std::abs(after - before) <= kLeastDisturbance && std::abs(delays[at] - before) > kLeastDisturbance) {
+            moments.push_back(static_cast<double>(at) * kPlaceStepSeconds);
+        }
+    }
+    return moments;
+}
+
+std::vector<double> ServerDisturbances(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
+                                       PlaceTones movingTones, double ahead) {
+    std::vector<double> moments;
+    for (const auto& [plain, tones] : {std::pair(&fixed, fixedTones), std::pair(&moving, movingTones)}) {
+        for (const double moment : PlaceDisturbances(*plain, tones)) {
+            moments.push_back(moment - ahead);
+        }
+    }
+    std::ranges::sort(moments);
+    return moments;
+}
+
 StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,
                           const std::vector<ToneStep>& server, const std::vector<ToneStep>& latency,
-                          const InStep& promise) {
+                          const std::vector<double>& disturbed, const InStep& promise) {
     const std::vector<double> still = PlaceDelays(sound, fixed);
     const std::vector<double> wandering = PlaceDelays(sound, moving);
     const auto start = static_cast<std::size_t>(std::lround(from / kPlaceStepSeconds));
@@ -429,7 +474,13 @@ StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones movin
         }
         return moved;
     };
-    StepJudgement judgement = JudgeSteps(offsets, kPlaceStepSeconds, fromThen(server), fromThen(latency), promise);
+    std::vector<double> disturbedThen;
+    for (const double moment : disturbed) {
+        disturbedThen.push_back(moment - from);
+    }
+    StepJudgement judgement =
+        JudgeSteps(offsets, kPlaceStepSeconds, fromThen(server), fromThen(latency), disturbedThen, promise);
+    judgement.worstAt += from;
     for (Departure& departure : judgement.departures) {
         departure.step.at += from;
         if (departure.back) {

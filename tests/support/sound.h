@@ -124,7 +124,8 @@ struct InStep {
 };
 /// How the copies kept that promise.
 struct StepJudgement {
-    double worst = 0; ///< How far from its place a copy ever stood where no departure excuses it, in seconds.
+    double worst = 0;   ///< How far from its place a copy ever stood where no departure excuses it, in seconds.
+    double worstAt = 0; ///< Where, in seconds into the sound.
     std::vector<Departure> departures;
 
     bool Kept(const InStep& promise = {}) const;
@@ -135,8 +136,11 @@ std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement);
 /// sound come later or sooner with none of it lost, as a plain recording's stream of it shows (`latency`), the copy may
 /// keep a make-up of that step, or of a part of it, in the time that a drop is made up in: each stream is served its
 /// own part.
+/// Where the server disturbed a source's sound itself (`disturbed`, moments in the same seconds), the windows that hold
+/// the disturbance count for no departure from the place.
 StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const std::vector<ToneStep>& server,
-                         const std::vector<ToneStep>& latency = {}, const InStep& promise = {});
+                         const std::vector<ToneStep>& latency = {}, const std::vector<double>& disturbed = {},
+                         const InStep& promise = {});
 /// The steps of a source's place tones in a plain recording of it, in its own seconds.
 std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones);
 /// The steps of each source's place tones, as plain recordings of each beside a take show them, as steps of the
@@ -144,11 +148,19 @@ std::vector<ToneStep> PlaceSteps(const Sound& plain, PlaceTones tones);
 /// the take.
 std::vector<ToneStep> ServerSteps(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
                                   PlaceTones movingTones, double ahead);
+/// Moments, in a plain recording's own seconds, where its place tones stood away from where they stood just before and
+/// just after: the server disturbed the source's sound for a moment, for every stream of it, with none of it lost, as
+/// where a busy server fills a piece of its graph that came too late, and a window that holds it misreads the place.
+std::vector<double> PlaceDisturbances(const Sound& plain, PlaceTones tones);
+/// The disturbances of both sources' sound, as plain recordings of each beside a take show them, in the take's
+/// seconds: the recordings began `ahead` seconds before the take.
+std::vector<double> ServerDisturbances(const Sound& fixed, PlaceTones fixedTones, const Sound& moving,
+                                       PlaceTones movingTones, double ahead);
 /// How the copies of the `moving` place tones and the `fixed` ones kept the promise from `from` seconds on, against
-/// where they stood then. The server's steps are in the take's seconds.
+/// where they stood then. The server's steps and disturbances are in the take's seconds.
 StepJudgement JudgePlaces(const Sound& sound, PlaceTones fixed, PlaceTones moving, double from,
                           const std::vector<ToneStep>& server = {}, const std::vector<ToneStep>& latency = {},
-                          const InStep& promise = {});
+                          const std::vector<double>& disturbed = {}, const InStep& promise = {});
 
 /// The frequency of a first channel that holds one tone.
 double Frequency(const Sound& sound);

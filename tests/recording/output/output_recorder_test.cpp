@@ -413,7 +413,8 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     RecordProperty("latency_steps", testing::PrintToString(latencySteps));
     const StepJudgement judgement =
         JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
-                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()), latencySteps);
+                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()), latencySteps,
+                    ServerDisturbances(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()));
     EXPECT_TRUE(judgement.Kept()) << judgement << "; the plain recordings' steps, " << ahead.count()
                                   << " s ahead: the microphone's "
                                   << testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) << ", the speakers' "
@@ -617,7 +618,7 @@ TEST(RecorderOnPipeWire, SoundThatTheServerDropsFromOneSourceBecomesSilenceOfIts
         offsets.push_back(static_cast<double>(*lags[i]) / first.rate);
     }
     const InStep promise{.within = 0.005};
-    const StepJudgement judgement = JudgeSteps(offsets, kStep, {}, {}, promise);
+    const StepJudgement judgement = JudgeSteps(offsets, kStep, {}, {}, {}, promise);
     EXPECT_TRUE(judgement.Kept(promise)) << "the microphone's copy against the speakers', in seconds from "
                                          << kJudgedFrom << " s: " << judgement;
     // Where the copies are apart as soon as they are judged, the native program's drops are still to be made up.

@@ -23,10 +23,11 @@ constexpr int kSeconds = 20;
 constexpr int kPiece = 256;
 constexpr double kPieceSeconds = static_cast<double>(kPiece) / kRate;
 
-/// Where the moving source's copy loses frames (negative) or gets silence.
+/// Where the moving source's copy loses frames (negative) or gets silence, or where its frames are silenced.
 struct Edit {
     double at; ///< Seconds into the copy.
     int frames;
+    bool silenced = false; ///< The frames are there, but silent: none lost.
 };
 
 /// A mono mix of the fixed source's sound and the moving one's, whose copy is edited so.
@@ -37,7 +38,7 @@ Sound Mix(const Sound& fixed, const Sound& moving, const std::vector<Edit>& edit
         const auto at = std::lround(edit.at * kRate);
         mix.samples.insert(mix.samples.end(), moving.samples.begin() + from, moving.samples.begin() + at);
         mix.samples.insert(mix.samples.end(), std::max(edit.frames, 0), 0);
-        from = at + std::max(-edit.frames, 0);
+        from = at + (edit.silenced ? edit.frames : std::max(-edit.frames, 0));
     }
     mix.samples.insert(mix.samples.end(), moving.samples.begin() + from, moving.samples.end());
     mix.samples.resize(fixed.samples.size());
@@ -86,6 +87,7 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         bool kept;
         double worst;
         std::vector<ToneStep> latency = {};
+        std::vector<double> disturbed = {};
     } cases[] = {
         {"in place", {}, {}, true, 0},
         {"a piece dropped and made up 3 s later", {{3, -kPiece}, {6, kPiece}}, {}, true, 0},
@@ -109,12 +111,39 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         {"silence for a piece of a step of two", {{6, kPiece}}, {}, true, 0, {{3, 2 * kPieceSeconds}}},
         {"silence of more than the step", {{6, 2 * kPiece}}, {}, false, 2 * kPieceSeconds, {{3, kPieceSeconds}}},
         {"a piece dropped where the latency stepped", {{6, -kPiece}}, {}, false, kPieceSeconds, {{3, kPieceSeconds}}},
+        {"pieces silenced where the server disturbed the sound", {{6, 3 * kPiece, true}}, {}, true, 0, {}, {6.1}},
+        {"pieces silenced elsewhere", {{6, 3 * kPiece, true}}, {}, false, 0.00114, {}, {12}},
     };
     for (const auto& c : cases) {
         const StepJudgement judgement =
-            JudgePlaces(MixPlaces(c.edits), kSpeakersPlace, kMicPlace, 1, c.server, c.latency);
+            JudgePlaces(MixPlaces(c.edits), kSpeakersPlace, kMicPlace, 1, c.server, c.latency, c.disturbed);
         EXPECT_EQ(judgement.Kept(), c.kept) << c.name << ": " << judgement;
         EXPECT_NEAR(judgement.worst, c.worst, 1e-4) << c.name << ": " << judgement;
+    }
+}
+
+/// A plain recording shows where the server disturbed its sound for a moment, and only there: not where it dropped a
+/// piece, which is a step.
+TEST(Places, APlainRecordingShowsWhereItsSoundWasDisturbed) {
+    Sound silence{kRate, 1};
+    silence.samples.resize(static_cast<std::size_t>(kSeconds * kRate));
+    const Sound moving = Tones(kMicPlace, kSeconds + 1, 0.2, kRate, 1);
+    const struct {
+        const char* name;
+        std::vector<Edit> edits;
+        bool disturbed;
+    } cases[] = {
+        {"untouched", {}, false},
+        {"a piece silenced at 6 s", {{6, kPiece, true}}, true},
+        {"three pieces silenced at 6 s", {{6, 3 * kPiece, true}}, true},
+        {"a piece dropped at 6 s", {{6, -kPiece}}, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> moments = PlaceDisturbances(Mix(silence, moving, c.edits), kMicPlace);
+        EXPECT_EQ(!moments.empty(), c.disturbed) << c.name << ": " << testing::PrintToString(moments);
+        for (const double moment : moments) {
+            EXPECT_NEAR(moment, 6 - kPlaceWindowSeconds / 2, kPlaceWindowSeconds) << c.name;
+        }
     }
 }
 

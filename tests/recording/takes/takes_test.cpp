@@ -96,15 +96,17 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     const Sound heardMic = plainMic.Heard();
     const Sound heardSpeakers = plainSpeakers.Heard();
     const std::vector<ToneStep> latencySteps = LatencySteps(server.GetKind(), plainSpeakers, plainMic, ahead.count());
-    const StepJudgement judgement =
-        JudgePlaces(sound, kSpeakersPlace, kMicPlace, 1,
-                    ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()), latencySteps);
+    const std::vector<double> disturbed =
+        ServerDisturbances(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count());
+    const StepJudgement judgement = JudgePlaces(
+        sound, kSpeakersPlace, kMicPlace, 1,
+        ServerSteps(heardSpeakers, kSpeakersPlace, heardMic, kMicPlace, ahead.count()), latencySteps, disturbed);
     // The plain recordings' steps are in their own seconds, which began `ahead` before the take's.
-    const std::string plainSteps = "the microphone's " + testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) +
-                                   ", the speakers' " +
-                                   testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace)) + ", " +
-                                   std::to_string(ahead.count()) + " s ahead; the microphone's latency against the " +
-                                   "speakers' in the take's seconds " + testing::PrintToString(latencySteps);
+    const std::string plainSteps =
+        "the microphone's " + testing::PrintToString(PlaceSteps(heardMic, kMicPlace)) + ", the speakers' " +
+        testing::PrintToString(PlaceSteps(heardSpeakers, kSpeakersPlace)) + ", " + std::to_string(ahead.count()) +
+        " s ahead; the microphone's latency against the " + "speakers' in the take's seconds " +
+        testing::PrintToString(latencySteps) + "; their sound disturbed at " + testing::PrintToString(disturbed);
     RecordProperty("wander_ms", std::to_string(judgement.worst * 1000));
     RecordProperty("steps", testing::PrintToString(judgement));
     RecordProperty("plain_steps", plainSteps);

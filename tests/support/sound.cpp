@@ -297,6 +297,9 @@ std::ostream& operator<<(std::ostream& out, const Departure& departure) {
     if (departure.latency) {
         return out << ", making up a step of the server's latency for every stream";
     }
+    if (departure.earlier) {
+        return out << ", making up a step of the server's before the copies were placed";
+    }
     if (departure.cutShort) {
         return out << ", the sound ended first";
     }
@@ -309,7 +312,8 @@ std::ostream& operator<<(std::ostream& out, const Departure& departure) {
 
 bool StepJudgement::Kept(const InStep& promise) const {
     return worst <= promise.within && std::ranges::all_of(departures, [](const Departure& departure) {
-               return departure.server || departure.latency || departure.back || departure.cutShort;
+               return departure.server || departure.latency || departure.earlier || departure.back ||
+                      departure.cutShort;
            });
 }
 
@@ -387,6 +391,12 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         const auto aLatencyStep = std::ranges::find_if(latency, [&](const ToneStep& made) {
             return departure.step.at > made.at - 1 && departure.step.at < made.at + promise.backWithin && aPartOf(made);
         });
+        // Or the making up of sound that the server dropped before the copies were first placed, which the copy lacked
+        // from its first window on: it comes back into the place that it would have had.
+        const auto anEarlierDrop = std::ranges::find_if(server, [&](const ToneStep& made) {
+            return made.at < 0 && departure.step.at < made.at + promise.backWithin && settled * made.size < 0 &&
+                   std::abs(settled) < std::abs(made.size) + promise.within;
+        });
         if (back < until) {
             departure.back = static_cast<double>(back) * step;
             departure.madeUp = MedianOf(offsets, back + straddled, windows) - place - settled;
@@ -396,8 +406,9 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
             departure.server = true;
             place += std::abs(theServers->size - settled) < promise.within ? theServers->size : settled;
             at += straddled;
-        } else if (aLatencyStep != latency.end()) {
-            departure.latency = true;
+        } else if (aLatencyStep != latency.end() || anEarlierDrop != server.end()) {
+            departure.latency = aLatencyStep != latency.end();
+            departure.earlier = !departure.latency;
             place += settled;
             at += straddled;
         } else {

@@ -110,6 +110,7 @@ struct Departure {
     /// It makes up a step of when the server delivered the source's sound, which it made for every stream with none of
     /// the sound lost: no recorder can tell that from a drop.
     bool latency = false;
+    bool earlier = false;  ///< It makes up a step of the server's before the copies were first placed.
     bool cutShort = false; ///< The sound ended before the time to make it up had run out.
 };
 std::ostream& operator<<(std::ostream& out, const Departure& departure);

@@ -394,8 +394,7 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         // Or the making up of sound that the server dropped before the copies were first placed, which the copy lacked
         // from its first window on: it comes back into the place that it would have had.
         const auto anEarlierDrop = std::ranges::find_if(server, [&](const ToneStep& made) {
-            return made.at < 0 && departure.step.at < made.at + promise.backWithin && settled * made.size < 0 &&
-                   std::abs(settled) < std::abs(made.size) + promise.within;
+            return made.at < 0 && departure.step.at < made.at + promise.backWithin && aPartOf({made.at, -made.size});
         });
         if (back < until) {
             departure.back = static_cast<double>(back) * step;

@@ -116,23 +116,36 @@ Fit FitAcross(const std::vector<Sums>& groups) {
     return fit;
 }
 
-/// Joins stretches that lie at one level by `fit`, in the order of the sound.
-std::vector<Sums> Levels(const std::vector<Sums>& stretches, const Fit& fit) {
+/// Floors between steps of the latency and gaps in the sound.
+struct Stretch {
+    Sums sums;
+    bool stepped = false; ///< Whether the latency stepped at its start.
+};
+
+/// Stretches joined where they lie at one level by `fit`, in the order of the sound.
+struct Levelled {
     std::vector<Sums> levels;
-    for (const Sums& stretch : stretches) {
-        const double offset = stretch.Offset(fit.slope);
+    bool cameBack = false; ///< Whether the latency stepped back to a level that it had left.
+};
+
+Levelled Levels(const std::vector<Stretch>& stretches, const Fit& fit) {
+    Levelled levelled;
+    std::vector<Sums>& levels = levelled.levels;
+    for (const Stretch& stretch : stretches) {
+        const double offset = stretch.sums.Offset(fit.slope);
         const auto level = std::ranges::find_if(levels, [&](const Sums& candidate) {
             const double doubt =
-                std::min(3 * fit.error * std::abs(stretch.MeanX() - candidate.MeanX()), kSameLevelSeconds);
+                std::min(3 * fit.error * std::abs(stretch.sums.MeanX() - candidate.MeanX()), kSameLevelSeconds);
             return std::abs(candidate.Offset(fit.slope) - offset) < kSameLevelSeconds + doubt;
         });
         if (level == levels.end()) {
-            levels.push_back(stretch);
+            levels.push_back(stretch.sums);
         } else {
-            level->Add(stretch);
+            levelled.cameBack = levelled.cameBack || stretch.stepped;
+            level->Add(stretch.sums);
         }
     }
-    return levels;
+    return levelled;
 }
 
 double Median(std::vector<double> values) {
@@ -185,12 +198,13 @@ double Line(const std::vector<Point>& points, const std::vector<bool>& kept, std
     return sums.Sxx() > 0 ? sums.Sxy() / sums.Sxx() : 0.0;
 }
 
-/// A block jackknife: how far the slope can be trusted, from how it moves as each run of floors is left out in turn.
-double Jackknifed(const std::vector<Point>& points, const std::vector<bool>& kept) {
+/// A block jackknife: how far a slope can be trusted, from how `slopeWithout(begin, end)`, its slope less the floors
+/// from `begin` to `end`, moves as each run of floors is left out in turn.
+template <class SlopeWithout>
+double Jackknifed(std::size_t count, SlopeWithout slopeWithout) {
     std::array<double, kBlocks> without{};
     for (std::size_t block = 0; block < without.size(); ++block) {
-        without[block] =
-            Line(points, kept, block * points.size() / without.size(), (block + 1) * points.size() / without.size());
+        without[block] = slopeWithout(block * count / without.size(), (block + 1) * count / without.size());
     }
     const double mean = std::accumulate(without.begin(), without.end(), 0.0) / kBlocks;
     double squares = 0;
@@ -226,28 +240,42 @@ std::vector<std::pair<std::size_t, double>> Steps(const std::vector<Point>& poin
     return steps;
 }
 
-/// The slope of one line across the stretches between steps and gaps, each level with an offset of its own, through
-/// the points that are `kept`.
-double FitLevels(const std::vector<Point>& points, const std::vector<bool>& kept,
-                 const std::vector<std::pair<std::size_t, double>>& steps) {
-    std::vector<Sums> stretches;
+/// One line across the stretches between steps and gaps, each level with an offset of its own.
+struct LevelsLine {
+    double slope;
+    double spread; ///< Sxx of all levels: none where no level holds two floors.
+    bool cameBack; ///< Whether the latency stepped back to a level that it had left.
+};
+
+/// The line across levels through the points that are `kept`, less those from `skipBegin` to `skipEnd`.
+LevelsLine FitLevels(const std::vector<Point>& points, const std::vector<bool>& kept,
+                     const std::vector<std::pair<std::size_t, double>>& steps, std::size_t skipBegin = 0,
+                     std::size_t skipEnd = 0) {
+    std::vector<Stretch> stretches;
     auto step = steps.begin();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const bool stepped = step != steps.end() && step->first == i;
         step += stepped ? 1 : 0;
         if (i == 0 || stepped || points[i].x - points[i - 1].x > kLongestGapSeconds) {
-            stretches.emplace_back();
+            stretches.push_back({{}, stepped});
         }
-        if (kept[i]) {
-            stretches.back().Add(points[i].x, points[i].y);
+        if (kept[i] && (i < skipBegin || i >= skipEnd)) {
+            stretches.back().sums.Add(points[i].x, points[i].y);
         }
     }
-    std::erase_if(stretches, [](const Sums& stretch) { return stretch.n == 0; });
-    Fit fit = FitAcross(stretches);
+    std::erase_if(stretches, [](const Stretch& stretch) { return stretch.sums.n == 0; });
+    std::vector<Sums> each;
+    for (const Stretch& stretch : stretches) {
+        each.push_back(stretch.sums);
+    }
+    Fit fit = FitAcross(each);
+    bool cameBack = false;
     for (int round = 1; round < kRounds && fit.spread > 0; ++round) {
-        fit = FitAcross(Levels(stretches, fit));
+        const Levelled levelled = Levels(stretches, fit);
+        cameBack = levelled.cameBack;
+        fit = FitAcross(levelled.levels);
     }
-    return fit.slope;
+    return {fit.slope, fit.spread, cameBack};
 }
 
 } // namespace
@@ -286,20 +314,32 @@ std::optional<DeviceClock::Rate> DeviceClock::Estimate(const os::SoundClock& sho
     const std::vector<bool> kept = Kept(points);
     const double slope = Line(points, kept);
     const double span = points.back().x - points.front().x;
-    // Where the latency stepped, the steps may have been drift for all the floors tell, and the latency may have crept
-    // between them: the doubt spans a line whose levels have offsets of their own.
     const std::vector<std::pair<std::size_t, double>> steps = Steps(points);
     double stepped = 0;
     for (const auto& [at, jump] : steps) {
         stepped += std::abs(jump);
     }
-    const double levels = steps.empty() ? slope : FitLevels(points, kept, steps);
+    // The latency may have crept between steps, by a part of each.
+    const double creep = (kCreep * stepped + kResolution) / span;
+    const bool onTheTimer = shown.GetKind() == os::SoundClock::Kind::SystemTimer;
+    const LevelsLine levels = steps.empty() ? LevelsLine{slope, 0, false} : FitLevels(points, kept, steps);
+    // A clock of its own doesn't move by milliseconds within seconds, so where the latency stepped and stayed, as it
+    // does after the server dropped a piece of the sound, the steps are the latency's, and the rate is the slope
+    // across the levels: a line through all the floors would read a step in the middle of ten minutes of floors as
+    // drift of 2.5 ppm for each millisecond. Latency that steps back as meters come and go tilts the line through all
+    // the floors much less; a device on the server's timer has no drift of its own to tell.
+    if (!steps.empty() && levels.spread > 0 && !levels.cameBack && !onTheTimer) {
+        return Rate{levels.slope, Jackknifed(points.size(), [&](std::size_t begin, std::size_t end) {
+                                      return FitLevels(points, kept, steps, begin, end).slope;
+                                  }) + creep};
+    }
+    // Where the latency stepped, the steps may have been drift for all the floors tell, and the latency may have crept
+    // between them: the doubt spans a line whose levels have offsets of their own.
+    const double jackknifed =
+        Jackknifed(points.size(), [&](std::size_t begin, std::size_t end) { return Line(points, kept, begin, end); });
     // On the server's timer, as much of the slope as its latency's range over the window can explain may be creep.
-    const double onTheTimer = shown.GetKind() == os::SoundClock::Kind::SystemTimer
-                                  ? std::min(std::abs(slope), kTimerLatencyRange / span)
-                                  : 0.0;
-    return Rate{slope, Jackknifed(points, kept) + std::abs(levels - slope) + (kCreep * stepped + kResolution) / span +
-                           onTheTimer};
+    const double timerCreep = onTheTimer ? std::min(std::abs(slope), kTimerLatencyRange / span) : 0.0;
+    return Rate{slope, jackknifed + std::abs(levels.slope - slope) + creep + timerCreep};
 }
 
 } // namespace mivo::RAE

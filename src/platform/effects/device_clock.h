@@ -15,10 +15,14 @@ namespace mivo::RAE {
 /// that drops sound makes what follows seem later by as much. The earliest arrival of each second is kept, and the rate
 /// is the slope of a line through those floors, less the few far above it that a burst leaves.
 ///
+/// A clock doesn't move by milliseconds within seconds, so where the latency of a device with a clock of its own
+/// stepped and stayed, as it does where the server dropped a piece of its sound, the rate is the slope of one line
+/// across the levels between the steps, each level with an offset of its own.
+///
 /// Latency that steps can also creep, and the floors then can't tell it from drift. The stated doubt says so: it counts
-/// how far the slope moves as each tenth of the floors is left out in turn; where the floors stepped and held, how far
-/// a line whose levels each have an offset of their own reads otherwise, and a part of each step as creep; and how well
-/// the floors tell where the latency is at either end.
+/// how far the slope moves as each tenth of the floors is left out in turn; where the latency stepped and came back,
+/// how far the line across levels reads otherwise, and a part of each step as creep; and how well the floors tell where
+/// the latency is at either end.
 ///
 /// Latency can creep as steadily as a clock, too: a null sink's monitor delivered its sound 51 ppm early for minutes,
 /// its floors as straight as a pipe's that runs so fast, while every sample was there. No floors tell those two apart.

@@ -81,27 +81,34 @@ TEST_P(DeviceClockRate, HoldsTheTrueRateWithinItsDoubt) {
     EXPECT_GE(within, 0.95 * looks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, DeviceClockRate,
-                         testing::Values(
-                             // A pipe that its writer fills at a steady pace.
-                             ClockCase{"pipe", 0, 0.0001, [](double) { return 0.02; }, true},
-                             ClockCase{"fastPipe", 200e-6, 0.0001, [](double) { return 0.02; }, true},
-                             // A card's monitor, which the server renders ahead in blocks.
-                             ClockCase{"monitor", 0, 0.0084, [](double) { return 0.05; }, true},
-                             ClockCase{"slowMonitor", -100e-6, 0.0084, [](double) { return 0.05; }, true},
-                             ClockCase{"fastMonitor", 150e-6, 0.0084, [](double) { return 0.05; }, true},
-                             // A stall, after which the sound that the server kept comes in a burst.
-                             ClockCase{"stall", 40e-6, 0.0084,
-                                       [](double time) { return time > 200 && time < 202 ? 202 - time : 0.03; }, true},
-                             // Level meters come and go on the source, and its latency steps with them.
-                             ClockCase{"meters", 0, 0.0001, Meters(0.03, 0, 1), false},
-                             ClockCase{"metersAndFast", 200e-6, 0.0001, Meters(0.03, 0, 2), false},
-                             ClockCase{"metersOnAMonitor", -60e-6, 0.0084, Meters(0.02, 0, 3), false},
-                             ClockCase{"metersAndRamps", 60e-6, 0.0084, Meters(0.02, 0.003, 4), false},
-                             // The server grows its buffers for good after a minute.
-                             ClockCase{"largerBuffers", 0, 0.0084, [](double time) { return time < 60 ? 0.02 : 0.08; },
-                                       false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, DeviceClockRate,
+    testing::Values(
+        // A pipe that its writer fills at a steady pace.
+        ClockCase{"pipe", 0, 0.0001, [](double) { return 0.02; }, true},
+        ClockCase{"fastPipe", 200e-6, 0.0001, [](double) { return 0.02; }, true},
+        // A card's monitor, which the server renders ahead in blocks.
+        ClockCase{"monitor", 0, 0.0084, [](double) { return 0.05; }, true},
+        ClockCase{"slowMonitor", -100e-6, 0.0084, [](double) { return 0.05; }, true},
+        ClockCase{"fastMonitor", 150e-6, 0.0084, [](double) { return 0.05; }, true},
+        // A stall, after which the sound that the server kept comes in a burst.
+        ClockCase{"stall", 40e-6, 0.0084, [](double time) { return time > 200 && time < 202 ? 202 - time : 0.03; },
+                  true},
+        // Level meters come and go on the source, and its latency steps with them.
+        ClockCase{"meters", 0, 0.0001, Meters(0.03, 0, 1), false},
+        ClockCase{"metersAndFast", 200e-6, 0.0001, Meters(0.03, 0, 2), false},
+        ClockCase{"metersOnAMonitor", -60e-6, 0.0084, Meters(0.02, 0, 3), false},
+        ClockCase{"metersAndRamps", 60e-6, 0.0084, Meters(0.02, 0.003, 4), false},
+        // The server grows its buffers for good after a minute.
+        ClockCase{"largerBuffers", 0, 0.0084, [](double time) { return time < 60 ? 0.02 : 0.08; }, false},
+        // The server drops a piece of 256 frames at 48 kHz, and the sound after it seems later
+        // by as much for good; on a monitor it drops three more later. Where floors stray as much
+        // as a monitor's, they seem to step and step back now and then, and the loss may then
+        // have been drift for all they tell.
+        ClockCase{"pieceLost", 30e-6, 0.0001, [](double time) { return 0.02 + (time > 250 ? 0.00533 : 0); }, true},
+        ClockCase{"piecesLostOnAMonitor", -50e-6, 0.0084,
+                  [](double time) { return 0.05 + (time > 100 ? 0.00533 : 0) + (time > 400 ? 0.016 : 0); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mivo::RAE

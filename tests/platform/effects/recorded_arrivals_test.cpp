@@ -121,39 +121,42 @@ const char* const kCreepingTakes[] = {"pulseaudio-pipe-beside-creeping-monitor",
 /// the device: null sinks' monitors too, whose floors wander by tens of milliseconds while meters come and go, or creep
 /// as steadily as a clock would. Where a device has a clock of its own, the estimate is within 2 ppm of the true rate
 /// from five minutes on.
+void ExpectTheTrueRatesWithinTheirDoubt(const std::string& take, const Arrivals& arrivals) {
+    for (int pin = 0; pin < Mixer::kPins; ++pin) {
+        const double truth = arrivals.truth[pin];
+        const bool ownClock = arrivals.clocks[pin].GetKind() == os::SoundClock::Kind::Device;
+        DeviceClock clock;
+        double nextLook = 120;
+        int looks = 0;
+        int within = 0;
+        for (const Arrivals::Floor& floor : arrivals.floors) {
+            if (floor.pin != pin) {
+                continue;
+            }
+            clock.Note(floor.position + floor.lateness, floor.position);
+            if (floor.position < nextLook) {
+                continue;
+            }
+            nextLook += 10;
+            const auto rate = clock.Estimate(arrivals.clocks[pin]);
+            ASSERT_TRUE(rate) << take << " pin " << pin << " at " << floor.position << " s";
+            ++looks;
+            within += std::abs(rate->slope - truth) <= rate->doubt ? 1 : 0;
+            if (ownClock && floor.position >= 300) {
+                EXPECT_NEAR(rate->slope, truth, 2e-6) << take << " pin " << pin << " at " << floor.position << " s";
+            }
+        }
+        ASSERT_GT(looks, 10) << take << " pin " << pin;
+        EXPECT_GE(within, looks * 19 / 20)
+            << take << " pin " << pin << ": within the doubt in " << within << " of " << looks;
+    }
+}
+
 TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubt) {
     std::vector<const char*> takes(std::begin(kTakes), std::end(kTakes));
     takes.insert(takes.end(), std::begin(kCreepingTakes), std::end(kCreepingTakes));
     for (const char* take : takes) {
-        const Arrivals arrivals = Load(take);
-        for (int pin = 0; pin < Mixer::kPins; ++pin) {
-            const double truth = arrivals.truth[pin];
-            const bool ownClock = arrivals.clocks[pin].GetKind() == os::SoundClock::Kind::Device;
-            DeviceClock clock;
-            double nextLook = 120;
-            int looks = 0;
-            int within = 0;
-            for (const Arrivals::Floor& floor : arrivals.floors) {
-                if (floor.pin != pin) {
-                    continue;
-                }
-                clock.Note(floor.position + floor.lateness, floor.position);
-                if (floor.position < nextLook) {
-                    continue;
-                }
-                nextLook += 10;
-                const auto rate = clock.Estimate(arrivals.clocks[pin]);
-                ASSERT_TRUE(rate) << take << " pin " << pin << " at " << floor.position << " s";
-                ++looks;
-                within += std::abs(rate->slope - truth) <= rate->doubt ? 1 : 0;
-                if (ownClock && floor.position >= 300) {
-                    EXPECT_NEAR(rate->slope, truth, 2e-6) << take << " pin " << pin << " at " << floor.position << " s";
-                }
-            }
-            ASSERT_GT(looks, 10) << take << " pin " << pin;
-            EXPECT_GE(within, looks * 19 / 20)
-                << take << " pin " << pin << ": within the doubt in " << within << " of " << looks;
-        }
+        ExpectTheTrueRatesWithinTheirDoubt(take, Load(take));
     }
 }
 
@@ -284,31 +287,108 @@ TEST(RecordedArrivals, KeepSourcesInPlaceThoughTheirArrivalsCreep) {
     }
 }
 
-class TakeOfTwoClocks : public testing::TestWithParam<std::string> {};
+/// A recorded take, and pieces of its sound that the server is to have dropped besides.
+struct Take {
+    std::string name;
+    std::vector<Drop> drops;
 
-/// In the takes of two clocks of their own, each second of the microphone's sound lands where the speakers' sound of
-/// the moment that it was captured lands, as the true rates put it, against where the first second landed: within
-/// 5 ms from a minute on, and for an hour as for ten minutes.
-TEST_P(TakeOfTwoClocks, PutsEachSourceWhereItWasCaptured) {
-    constexpr std::size_t kFirst = 1;
-    constexpr std::size_t kSettled = 60;
-    const Arrivals recorded = Load(GetParam());
-    // Seconds of time per second of sound, less one, of pin 1 against pin 0: how much longer its sound becomes.
-    const double slope = (1 + recorded.truth[1]) / (1 + recorded.truth[0]) - 1;
-    for (const int times : {1, 6}) {
-        const std::vector<double> clicks = ReplayClicks(Joined(recorded, times));
-        ASSERT_GT(clicks.size(), 500U * times);
-        double worst = 0;
-        for (std::size_t second = kSettled; second < clicks.size(); ++second) {
-            const double place = clicks[kFirst] + slope * static_cast<double>(second - kFirst);
-            worst = std::max(worst, std::abs(clicks[second] - place));
+    friend void PrintTo(const Take& take, std::ostream* out) { *out << take.name; }
+};
+
+/// A take's name as a test's, and from when pieces were dropped besides.
+std::string TestNameOfTake(const testing::TestParamInfo<Take>& info) {
+    const std::string name = TestNameOf({info.param.name, info.index});
+    return info.param.drops.empty()
+               ? name
+               : name + "WithPiecesDroppedFrom" + std::to_string(static_cast<int>(info.param.drops.front().from));
+}
+
+/// How much later than the take had it a pin's floor at `position` comes where the server dropped `drops` besides: a
+/// piece later from each of a drop's seconds on, as the sound after a loss arrives.
+double LaterBy(std::span<const Drop> drops, int pin, double position) {
+    double later = 0;
+    for (const Drop& drop : drops) {
+        for (int piece = 0; piece < drop.pieces; ++piece) {
+            later += drop.pin == pin && position >= drop.from + piece ? kPiece : 0;
         }
-        RecordProperty(std::to_string(times) + "_times_worst_ms", std::to_string(worst * 1e3));
-        EXPECT_LT(worst, 0.005) << times << " times over";
+    }
+    return later;
+}
+
+/// The take `times` over, as `Joined` puts it, which lost the take's `drops` in each copy of it: each loss comes on
+/// top of those before, as on a device that loses a piece now and then.
+Arrivals JoinedWithDrops(const Take& take, int times) {
+    const Arrivals recorded = Load(take.name);
+    Arrivals joined = Joined(recorded, times);
+    const double length = std::ceil(recorded.floors.back().position);
+    std::vector<Drop> drops;
+    for (int time = 0; time < times; ++time) {
+        for (Drop drop : take.drops) {
+            drop.from += time * length;
+            drops.push_back(drop);
+        }
+    }
+    for (Arrivals::Floor& floor : joined.floors) {
+        floor.lateness += LaterBy(drops, floor.pin, floor.position);
+    }
+    return joined;
+}
+
+/// The recorded takes of two clocks, and some of them as if either device had lost pieces of its sound: the floors of
+/// a device with a clock of its own step later and stay there, which reads as neither drift nor its absence.
+std::vector<Take> TakesOfTwoClocks() {
+    std::vector<Take> takes;
+    for (const std::string& take : TakesThatDrifted(true)) {
+        takes.push_back({take, {}});
+    }
+    takes.push_back({"pulseaudio-own-clock-exact", {{1, 150}}});
+    takes.push_back({"pulseaudio-own-clock-apart-30-meters-regular", {{0, 200}}});
+    takes.push_back({"pulseaudio-own-clock-apart-30-meters-regular", {{1, 40}, {0, 420, 2}}});
+    takes.push_back({"pulseaudio-own-clock-apart-120-meters-regular-often", {{1, 300, 2}}});
+    takes.push_back({"pulseaudio-own-clock-apart-250-32k-mono-mic", {{0, 100}, {1, 500}}});
+    return takes;
+}
+
+/// A device with a clock of its own that loses pieces of its sound now and then still has its rate told.
+TEST(RecordedArrivals, HoldTheTrueRateWithinTheirDoubtThoughPiecesAreLost) {
+    for (const Take& take : TakesOfTwoClocks()) {
+        if (!take.drops.empty()) {
+            ExpectTheTrueRatesWithinTheirDoubt(take.name + " with pieces dropped", JoinedWithDrops(take, 1));
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeOfTwoClocks, testing::ValuesIn(TakesThatDrifted(true)), TestNameOf);
+class TakeOfTwoClocks : public testing::TestWithParam<Take> {};
+
+/// In the takes of two clocks of their own, each second of the microphone's sound lands where the speakers' sound of
+/// the moment that it was captured lands, as the true rates put it, against where the first second landed: within
+/// 5 ms from a minute on, and for an hour as for ten minutes. A piece of sound that a device loses makes its later
+/// sound seem later by as much for good, which misleads no estimate of its clock: in a replay of the floors alone
+/// nothing was lost, and the microphone keeps its place.
+TEST_P(TakeOfTwoClocks, PutsEachSourceWhereItWasCaptured) {
+    constexpr std::size_t kFirst = 1;
+    constexpr std::size_t kSettled = 60;
+    const Arrivals recorded = Load(GetParam().name);
+    // Seconds of time per second of sound, less one, of pin 1 against pin 0: how much longer its sound becomes.
+    const double slope = (1 + recorded.truth[1]) / (1 + recorded.truth[0]) - 1;
+    for (const int times : {1, 6}) {
+        const std::vector<double> clicks = ReplayClicks(JoinedWithDrops(GetParam(), times));
+        ASSERT_GT(clicks.size(), 500U * times);
+        double worst = 0;
+        double worstAt = 0;
+        for (std::size_t second = kSettled; second < clicks.size(); ++second) {
+            const double place = clicks[kFirst] + slope * static_cast<double>(second - kFirst);
+            if (std::abs(clicks[second] - place) > worst) {
+                worst = std::abs(clicks[second] - place);
+                worstAt = static_cast<double>(second);
+            }
+        }
+        RecordProperty(std::to_string(times) + "_times_worst_ms", std::to_string(worst * 1e3));
+        EXPECT_LT(worst, 0.005) << times << " times over, " << worst * 1e3 << " ms at " << worstAt << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeOfTwoClocks, testing::ValuesIn(TakesOfTwoClocks()), TestNameOfTake);
 
 /// Two devices of their own for so long, one of which runs `drift` faster than the other.
 struct OwnClocks {
@@ -376,13 +456,9 @@ Arrivals InLockstep(const Arrivals& take, std::span<const Drop> drops) {
     one.dropped.insert(one.dropped.end(), drops.begin(), drops.end());
     std::ranges::sort(one.dropped, {}, &Drop::from);
     for (const Arrivals::Floor& floor : take.floors) {
-        double lateness = floor.lateness - floor.position * take.truth.at(floor.pin);
-        for (const Drop& drop : drops) {
-            for (int piece = 0; piece < drop.pieces; ++piece) {
-                lateness += drop.pin == floor.pin && floor.position >= drop.from + piece ? kPiece : 0;
-            }
-        }
-        one.floors.push_back({floor.pin, floor.position, lateness});
+        one.floors.push_back(
+            {floor.pin, floor.position,
+             floor.lateness - floor.position * take.truth.at(floor.pin) + LaterBy(drops, floor.pin, floor.position)});
     }
     return one;
 }
@@ -420,20 +496,13 @@ std::vector<Silence> ReplaySilences(const Arrivals& arrivals) {
     return silences;
 }
 
-struct LockstepTake {
-    std::string take;
-    std::vector<Drop> drops;
-
-    friend void PrintTo(const LockstepTake& replay, std::ostream* out) { *out << replay.take; }
-};
-
 /// Every recorded take as it was, and the takes of PipeWire in which the two kept in lockstep with pieces dropped.
-std::vector<LockstepTake> LockstepTakes() {
-    std::vector<LockstepTake> takes;
+std::vector<Take> LockstepTakes() {
+    std::vector<Take> takes;
     for (const auto& entry : std::filesystem::directory_iterator(MIVO_ARRIVALS)) {
         takes.push_back({entry.path().stem().string(), {}});
     }
-    std::ranges::sort(takes, {}, &LockstepTake::take);
+    std::ranges::sort(takes, {}, &Take::name);
     // In its first seconds, and later on each pin, once just after the process stood still, once two pieces a second
     // apart, as when a meter opened.
     takes.push_back({"pipewire-one-clock-meters-of-2-and-5-ms", {{1, 2}, {0, 60}, {1, 131}, {0, 170, 2}, {1, 200}}});
@@ -442,14 +511,14 @@ std::vector<LockstepTake> LockstepTakes() {
     return takes;
 }
 
-class TakeInLockstep : public testing::TestWithParam<LockstepTake> {};
+class TakeInLockstep : public testing::TestWithParam<Take> {};
 
 /// Replayed as though the server had said that it hands the two over in lockstep, a take gets silence only where a
 /// piece of its sound was dropped, as much as was dropped: not where the two pins' floors strayed apart as PulseAudio's
 /// did, nor where one came later for seconds and went back.
 TEST_P(TakeInLockstep, GetsSilenceOnlyForSoundDropped) {
-    const LockstepTake& replay = GetParam();
-    const Arrivals arrivals = InLockstep(Load(replay.take), replay.drops);
+    const Take& replay = GetParam();
+    const Arrivals arrivals = InLockstep(Load(replay.name), replay.drops);
     const std::vector<Silence> silences = ReplaySilences(arrivals);
     std::string made;
     for (const Silence& silence : silences) {
@@ -463,11 +532,7 @@ TEST_P(TakeInLockstep, GetsSilenceOnlyForSoundDropped) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeInLockstep, testing::ValuesIn(LockstepTakes()),
-                         [](const testing::TestParamInfo<LockstepTake>& info) {
-                             std::string name = TestNameOf({info.param.take, info.index});
-                             return info.param.drops.empty() ? name : name + "WithPiecesDropped";
-                         });
+INSTANTIATE_TEST_SUITE_P(RecordedArrivals, TakeInLockstep, testing::ValuesIn(LockstepTakes()), TestNameOfTake);
 
 } // namespace
 } // namespace mivo::RAE

@@ -362,15 +362,17 @@ class TakeOfTwoClocks : public testing::TestWithParam<Take> {};
 
 /// In the takes of two clocks of their own, each second of the microphone's sound lands where the speakers' sound of
 /// the moment that it was captured lands, as the true rates put it, against where the first second landed: within
-/// 5 ms from a minute on, and for an hour as for ten minutes. A piece of sound that a device loses makes its later
-/// sound seem later by as much for good, which misleads no estimate of its clock: in a replay of the floors alone
-/// nothing was lost, and the microphone keeps its place.
+/// 5 ms from a minute on, and for an hour as for ten minutes; within 2 ms where the clocks are 40 ppm apart or more,
+/// which are followed before they drift so far. A piece of sound that a device loses makes its later sound seem later
+/// by as much for good, which misleads no estimate of its clock: in a replay of the floors alone nothing was lost, and
+/// the microphone keeps its place.
 TEST_P(TakeOfTwoClocks, PutsEachSourceWhereItWasCaptured) {
     constexpr std::size_t kFirst = 1;
     constexpr std::size_t kSettled = 60;
     const Arrivals recorded = Load(GetParam().name);
     // Seconds of time per second of sound, less one, of pin 1 against pin 0: how much longer its sound becomes.
     const double slope = (1 + recorded.truth[1]) / (1 + recorded.truth[0]) - 1;
+    const double limit = GetParam().drops.empty() && std::abs(slope) >= 40e-6 ? 0.002 : 0.005;
     for (const int times : {1, 6}) {
         const std::vector<double> clicks = ReplayClicks(JoinedWithDrops(GetParam(), times));
         ASSERT_GT(clicks.size(), 500U * times);
@@ -384,7 +386,7 @@ TEST_P(TakeOfTwoClocks, PutsEachSourceWhereItWasCaptured) {
             }
         }
         RecordProperty(std::to_string(times) + "_times_worst_ms", std::to_string(worst * 1e3));
-        EXPECT_LT(worst, 0.005) << times << " times over, " << worst * 1e3 << " ms at " << worstAt << " s";
+        EXPECT_LT(worst, limit) << times << " times over, " << worst * 1e3 << " ms at " << worstAt << " s";
     }
 }
 

@@ -111,7 +111,10 @@ const char* const kTakes[] = {"pulseaudio-one-clock",
                               "pulseaudio-own-clock-apart-120-meters-regular-often",
                               "pulseaudio-own-clock-apart-250-32k-mono-mic",
                               "pulseaudio-own-clock-apart-250-meters-of-1-ms-at-random",
-                              "pipewire-one-clock-meters-of-2-and-5-ms"};
+                              "pipewire-one-clock-meters-of-2-and-5-ms",
+                              "pipewire-own-clock-exact",
+                              "pipewire-own-clock-apart-30-meters-regular",
+                              "pipewire-own-clock-apart-120-meters-regular-often"};
 /// Takes in which a null sink's monitor on PulseAudio delivered its sound earlier and earlier while level meters of 2
 /// and 5 ms came and went, by 51 to 53 ppm as steadily as a clock would, while every sample was there.
 const char* const kCreepingTakes[] = {"pulseaudio-pipe-beside-creeping-monitor",

@@ -27,6 +27,9 @@ using namespace test;
 constexpr double kMicHertz = 440;
 constexpr double kSpeakerHertz = 1000;
 constexpr int kSeconds = 250;
+/// What a take's devices play lasts so much longer than the take: beside a busy loop for each core, setting up a take
+/// took up to 17 s before it started, and a microphone whose tones ended before the take did seemed to move.
+constexpr int kPlaysLonger = 60;
 
 /// Records both sources while meters come and go, seconds by the take's own time, with something done at each; tells
 /// when the take started.
@@ -62,8 +65,8 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     const std::string mic = "usb";
     server.PlugMicrophone({mic, "USB Microphone", 32000, 1});
     server.SetDefaultMicrophone(mic);
-    server.Play(mic, Tones(kMicPlace, kSeconds + 10, 0.2, 32000, 1));
-    server.Play(SoundServer::kSpeakers, Tones(kSpeakersPlace, kSeconds + 10));
+    server.Play(mic, Tones(kMicPlace, kSeconds + kPlaysLonger, 0.2, 32000, 1));
+    server.Play(SoundServer::kSpeakers, Tones(kSpeakersPlace, kSeconds + kPlaysLonger));
     // On a busy machine the server now and then moves a source's sound for every stream of it, which no recorder can
     // undo, or makes it come later for every stream with none of it lost, which no recorder can tell from a drop:
     // plain recordings of both sources beside the take show where.
@@ -132,7 +135,7 @@ TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMeters
     const Output& output = GetParam();
     server.PlugSpeakers({output.name, output.name, output.rate, output.channels});
     server.SetDefaultSpeakers(output.name);
-    server.Play(output.name, Tone(kSpeakerHertz, kSeconds + 10, 0.25, output.rate, output.channels));
+    server.Play(output.name, Tone(kSpeakerHertz, kSeconds + kPlaysLonger, 0.25, output.rate, output.channels));
     const std::string pipe = "pipe";
     server.PlugPacedMicrophone({pipe}, output.micDrift);
     server.SetDefaultMicrophone(pipe);
@@ -190,7 +193,7 @@ TEST_P(TakeOfTwoClocks, EachSourceLandsWhereItsSoundWasCaptured) {
     const std::string mic = "webcam";
     server.PlugPacedSpeakers({speakers, "Card Speakers"}, take.speakersDrift);
     server.SetDefaultSpeakers(speakers);
-    server.Play(speakers, Tone(kSpeakerHertz, kTakeSeconds + 10));
+    server.Play(speakers, Tone(kSpeakerHertz, kTakeSeconds + kPlaysLonger));
     server.PlugPacedMicrophone({mic, "Webcam Microphone", take.micRate, take.micChannels}, take.micDrift);
     server.SetDefaultMicrophone(mic);
     server.Play(mic, Tone(kMicHertz, 1, 0.25, take.micRate, take.micChannels));

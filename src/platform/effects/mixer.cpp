@@ -24,10 +24,11 @@ constexpr double kRejoinSeconds = 1.0;
 /// For how many periods in a row two clocks must seem to differ by more than both estimates' doubt before they are
 /// followed. Each estimate's doubt holds the true rate 19 times in 20 only, so a difference that just exceeds them must
 /// last: ten seconds where the server shows two clocks, or four where they differ by more than twice the doubt. In
-/// recorded takes no exact pair of a card's monitor and a pipe was followed even after three seconds, and clocks 50 ppm
-/// apart, whose difference the doubts leave behind them after a minute, drift by 3 ms by the time they are followed
-/// after twenty. Where it shows one clock, three minutes in any case: its word is a hint, but one that a slip of the
-/// estimates under load must not overrule. Each period's estimate already looks back over the last minutes of sound.
+/// recorded takes no exact pair of a card's monitor and a microphone was followed even after three seconds, and clocks
+/// 50 ppm apart, whose difference the doubts leave behind them after a minute, drift by 3 ms by the time they are
+/// followed after twenty. Where it shows one clock, three minutes in any case: its word is a hint, but one that a slip
+/// of the estimates under load must not overrule. Each period's estimate already looks back over the last minutes of
+/// sound.
 constexpr int kDifferingPeriods = 10;
 constexpr int kFarApartPeriods = 4;
 constexpr int kDifferingPeriodsOfOneClock = 180;

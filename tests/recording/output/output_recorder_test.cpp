@@ -49,6 +49,16 @@ struct Take {
         return WaitUntil([&] { return recorder.GetRecordTime() >= milliseconds; });
     }
 
+    /// Starts, and waits until the server has the take's streams. A start that outlasts its patience goes on by
+    /// itself, and the first in a process opens the sound library, which on a busy machine may take seconds: what the
+    /// sources play before then isn't the take's, which begins a moment later. The recorded time can't tell when it
+    /// began, as the output thread may be well behind the sources.
+    bool Begin(const SoundServer& server) {
+        const int others = server.CountCaptureStreams();
+        const int own = parameters.mode == OUTPUT_DEVICE_BOTH ? 2 : 1;
+        return Start() && WaitUntil([&] { return server.CountCaptureStreams() >= others + own; });
+    }
+
     std::filesystem::path File() const { return ToPath(parameters.GetOutputPath()); }
 
     TempDir folder;
@@ -300,7 +310,7 @@ TEST_F(Recorder, APauseIsAbsentFromTheFile) {
     };
     Take take(OUTPUT_DEVICE_MIC, kFormatWav);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(take.Begin(server));
     ASSERT_TRUE(playForASecond(500));
     take.recorder.Pause();
     EXPECT_TRUE(take.recorder.IsState(RECORDER_RECORDING | RECORDER_PAUSED));
@@ -376,7 +386,7 @@ TEST_F(Recorder, BothSourcesStayInStepWhileMetersComeAndGoAndTheProcessStandsSti
     const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.sampleRate = 44100;
-    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(take.Begin(server));
     const std::chrono::duration<double> ahead = std::chrono::steady_clock::now() - listening;
     // From when, and until when, in seconds of the take, a meter is open on each source.
     const struct {
@@ -472,7 +482,7 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.splitOn = true;
     take.parameters.splitIntervalMs = 6000;
-    ASSERT_TRUE(take.Start());
+    ASSERT_TRUE(take.Begin(server));
     const auto start = std::chrono::steady_clock::now();
     std::chrono::duration<double> paused{};
     LevelMeters meters(mic, monitor);

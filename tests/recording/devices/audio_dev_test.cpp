@@ -16,6 +16,7 @@
 
 #include "foundation/text/format.h"
 #include "platform/audio/stream.h"
+#include "platform/os/build_speed.h"
 #include "platform/os/file_descriptor.h"
 #include "recording/devices/audio_dev_srv.h"
 #include "support/level_meters.h"
@@ -366,7 +367,11 @@ TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
     }
     const double slope = covariance / variance;
     RecordProperty("slope_ppm", std::to_string(slope * 1e6));
-    EXPECT_NEAR(slope * 1e6, (1 / (1 + paced.drift) - 1) * 1e6, 30) << "ppm";
+    // Under the thread sanitizer every thread runs several times slower, and a busy machine's load that eases during
+    // the minute leaves the reads of its end less late than those of its start: a line through the floors moved by
+    // 30.5 ppm so as the last tests of a busy run ended.
+    constexpr double kWithin = os::kBuildSlowness > 1 ? 60 : 30;
+    EXPECT_NEAR(slope * 1e6, (1 / (1 + paced.drift) - 1) * 1e6, kWithin) << "ppm";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paced, PacedDeviceClock,

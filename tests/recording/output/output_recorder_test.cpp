@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <list>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -51,12 +52,26 @@ struct Take {
 
     /// Starts, and waits until the server has the take's streams. A start that outlasts its patience goes on by
     /// itself, and the first in a process opens the sound library, which on a busy machine may take seconds: what the
-    /// sources play before then isn't the take's, which begins a moment later. The recorded time can't tell when it
-    /// began, as the output thread may be well behind the sources.
-    bool Begin(const SoundServer& server) {
+    /// sources play before then isn't the take's, which begins a moment later. Returns when the first of the streams
+    /// appeared, which is about when the take's time began, however much later the other one opened; the recorded
+    /// time can't tell, as the output thread may be well behind the sources.
+    std::optional<std::chrono::steady_clock::time_point> Begin(const SoundServer& server) {
         const int others = server.CountCaptureStreams();
         const int own = parameters.mode == OUTPUT_DEVICE_BOTH ? 2 : 1;
-        return Start() && WaitUntil([&] { return server.CountCaptureStreams() >= others + own; });
+        std::optional<std::chrono::steady_clock::time_point> first;
+        {
+            // The start waits for the devices to open, so the first stream is looked for beside it.
+            const std::jthread watch([&](const std::stop_token& stop) {
+                if (WaitUntil([&] { return stop.stop_requested() || server.CountCaptureStreams() > others; }) &&
+                    !stop.stop_requested()) {
+                    first = std::chrono::steady_clock::now();
+                }
+            });
+            if (!Start() || !WaitUntil([&] { return server.CountCaptureStreams() >= others + own; })) {
+                return std::nullopt;
+            }
+        }
+        return first;
     }
 
     std::filesystem::path File() const { return ToPath(parameters.GetOutputPath()); }
@@ -150,7 +165,6 @@ TEST_P(RecorderInFormat, RecordsEachSourceAndBothInMonoAndStereo) {
     server.Play(SoundServer::kSpeakers, Tone(kSpeakerHertz));
     const auto start = std::chrono::steady_clock::now();
     std::list<Take> takes;
-    int streams = 0;
     for (const OutputDeviceMode mode : {OUTPUT_DEVICE_MIC, OUTPUT_DEVICE_SPEAKER, OUTPUT_DEVICE_BOTH}) {
         for (const int channels : {1, 2}) {
             CArgOutput& parameters = takes.emplace_back(mode, GetParam().id).parameters;
@@ -161,11 +175,9 @@ TEST_P(RecorderInFormat, RecordsEachSourceAndBothInMonoAndStereo) {
             parameters.album = L"Album";
             parameters.genre = L"Speech";
             parameters.date = L"2024";
-            ASSERT_TRUE(takes.back().Start());
             // One device service opens all the takes' devices, one after the other; on a busy machine the last ones
             // would open well after their takes began, which would then start with silence.
-            streams += mode == OUTPUT_DEVICE_BOTH ? 2 : 1;
-            ASSERT_TRUE(WaitUntil([&] { return server.CountCaptureStreams() >= streams; }));
+            ASSERT_TRUE(takes.back().Begin(server));
         }
     }
     for (Take& take : takes) {
@@ -482,8 +494,8 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.splitOn = true;
     take.parameters.splitIntervalMs = 6000;
-    ASSERT_TRUE(take.Begin(server));
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = take.Begin(server);
+    ASSERT_TRUE(start);
     std::chrono::duration<double> paused{};
     LevelMeters meters(mic, monitor);
     for (int second = 1; second <= kSeconds; ++second) {
@@ -498,7 +510,7 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
         }
     }
     take.recorder.Stop();
-    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start - paused;
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - *start - paused;
     const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
     const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));

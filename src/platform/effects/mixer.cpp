@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,10 +17,15 @@ namespace {
 constexpr double kOverdueSeconds = 3.0;
 constexpr std::chrono::seconds kGrace{1};
 constexpr double kMaxWaitingSeconds = 30.0;
-/// How much of the other's latest sound waits while a source whose moments are known is given up, so that it can
-/// come back in its place: its capture holds the sound that ends a long quiet for half a second, to learn whether it
-/// makes up for the quiet, and then hands it over at its next look, a tenth of a second later at most.
+/// How much of the other's latest sound waits while a source whose moments are known is given up, or hasn't opened yet,
+/// so that it can come in its place: its capture holds the sound that ends a long quiet for half a second, to learn
+/// whether it makes up for the quiet, and then hands it over at its next look, a tenth of a second later at most; a
+/// device that opens late hands over the sound that it gathered while it settled.
 constexpr double kRejoinSeconds = 1.0;
+
+/// How much sound a source whose device opened late has given before it comes in: sound arrives late by a varying
+/// amount, never early, so the more of its blocks, the nearer the earliest of them puts its first moment to the truth.
+constexpr double kLiningUpSeconds = 0.5;
 
 /// For how many periods in a row two clocks must seem to differ by more than both estimates' doubt before they are
 /// followed. Each estimate's doubt holds the true rate 19 times in 20 only, so a difference that just exceeds them must
@@ -76,11 +82,15 @@ void Mixer::Open(const AEFormat& output) {
 
 bool Mixer::OpenPin(int pin, const AEFormat& input) {
     Pin& target = pins_.at(pin);
+    // A source whose device opens once the other has given sound comes in at the moment of its first sound, which
+    // arrives late by how long its device takes to hand it over. At the start both open before either gives any.
+    const bool late = !target.converter.IsOpen() && pins_.at(1 - pin).inSeconds > 0;
     const std::size_t before = target.waiting.Back().size();
     target.converter.Drain(target.waiting.Back());
     target.outSeconds += Seconds(target.waiting.Back().size() - before);
-    target.live = true;
-    target.awaited = false;
+    target.live = !late;
+    target.awaited = late;
+    target.openedLate = late;
     target.clock = {};
     target.offTimerPeriods = 0;
     target.offTheTimer = false;
@@ -130,11 +140,13 @@ void Mixer::Process(int pin, Samples& samples) {
     fed.outSeconds += Seconds(fed.waiting.Back().size() - before);
     samples.clear();
     if (!fed.live) {
-        if (fed.awaited && !Rejoins(fed, other)) {
+        if (fed.awaited && !fed.moments.empty() && !other.moments.empty() &&
+            !(fed.openedLate ? ComesIn(fed, other, kLiningUpSeconds) : Rejoins(fed, other))) {
             return;
         }
         fed.live = true;
         fed.awaited = false;
+        fed.openedLate = false;
         line_.reset();
     }
     fed.overdueSince.reset();
@@ -155,6 +167,13 @@ void Mixer::Drain(Samples& samples) {
     for (Pin& pin : pins_) {
         pin.converter.Drain(pin.waiting.Back());
     }
+    for (Pin& pin : pins_) {
+        Pin& other = pins_[1 - IndexOf(pin)];
+        if (pin.openedLate && !pin.moments.empty() && !other.moments.empty()) {
+            ComesIn(pin, other, 0.0);
+        }
+        pin.openedLate = false;
+    }
     Mix(std::max(pins_[0].waiting.size(), pins_[1].waiting.size()), samples);
 }
 
@@ -171,8 +190,12 @@ bool Mixer::HasStopped(Pin& pin, double secondsBehind) {
     return now - *pin.overdueSince >= kGrace || secondsBehind > kMaxWaitingSeconds;
 }
 
+double Mixer::FrontOf(const Pin& pin) const {
+    return pin.inSeconds - pin.converter.DelaySeconds() - Seconds(pin.waiting.size());
+}
+
 std::pair<double, const Mixer::Moment&> Mixer::MomentOfFront(Pin& pin) {
-    const double front = pin.inSeconds - pin.converter.DelaySeconds() - Seconds(pin.waiting.size());
+    const double front = FrontOf(pin);
     while (pin.moments.size() > 1 && pin.moments[1].inSeconds <= front) {
         pin.moments.pop_front();
     }
@@ -229,8 +252,45 @@ bool Mixer::Rejoins(Pin& pin, Pin& other) {
     return true;
 }
 
+double Mixer::EarliestMomentOfFront(Pin& pin) {
+    MomentOfFront(pin);
+    const double front = FrontOf(pin);
+    double bySound = std::numeric_limits<double>::infinity();
+    double bySilence = bySound;
+    for (const Moment& note : pin.moments) {
+        double& earliest = note.silence ? bySilence : bySound;
+        earliest = std::min(earliest, note.time + (front - note.inSeconds));
+    }
+    return std::isfinite(bySound) ? bySound : bySilence;
+}
+
+/// Its place is where the other's sound of its first moment waits, which silence before it reaches. It waits for the
+/// other to come that far, as long as the other keeps its latest sound for it; sound that the other has gone beyond
+/// goes in at once.
+bool Mixer::ComesIn(Pin& pin, Pin& other, double least) {
+    const double waited = Seconds(pin.waiting.size());
+    if (waited < least) {
+        return false;
+    }
+    const double early = EarliestMomentOfFront(other) - EarliestMomentOfFront(pin);
+    const std::size_t gap =
+        early < 0 ? static_cast<std::size_t>(std::lround(-early * format_.rate)) * format_.channels : 0;
+    if (least > 0 && gap > other.waiting.size() && waited < kRejoinSeconds) {
+        return false;
+    }
+    pin.waiting.Prepend(gap);
+    pin.outSeconds += Seconds(gap);
+    if (os::IsDebugOutputEnabled()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "pin %d comes in at %.3f s of the mix: %.1f ms late, %.1f ms put before it\n",
+                      IndexOf(pin), Seconds(mixedValues_), std::max(early, 0.0) * 1e3, Seconds(gap) * 1e3);
+        os::DebugOutput(line);
+    }
+    return true;
+}
+
 std::size_t Mixer::MixableAlone(const Pin& pin, const Pin& other) const {
-    if (!other.awaited) {
+    if (!other.awaited && other.converter.IsOpen()) {
         return pin.waiting.size();
     }
     const auto kept = static_cast<std::size_t>(std::lround(kRejoinSeconds * format_.rate)) * format_.channels;
@@ -242,6 +302,9 @@ void Mixer::Mix(std::size_t values, Samples& output) {
     output.resize(output.size() + values);
     const auto sum = output.end() - static_cast<std::ptrdiff_t>(values);
     for (Pin& pin : pins_) {
+        if (pin.openedLate) {
+            continue; // Its sound waits until its place is known.
+        }
         const std::size_t taken = std::min(values, pin.waiting.size());
         std::transform(pin.waiting.begin(), pin.waiting.begin() + taken, sum, sum, std::plus());
         pin.waiting.Consume(taken);

@@ -16,8 +16,9 @@ namespace mivo::RAE {
 ///
 /// Sound waits for its counterpart, so a source that is late and then delivers a burst stays in place. A source counts
 /// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. One whose
-/// moments are known comes back in its place: the other's latest second waits for it meanwhile, and of what it brings,
-/// the silence that stands for moments that are mixed already is left out.
+/// moments are known comes back in its place, as one whose pin opens once the other has given sound comes in at its
+/// place: the other's latest second waits for it meanwhile, and of what it brings, the silence that stands for moments
+/// that are mixed already is left out.
 ///
 /// Pin 0 is the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its
 /// device's clock differs from pin 0's, as the capture times of their sound tell, once the two rates have differed by
@@ -83,6 +84,7 @@ private:
         std::deque<Moment> moments;
         /// Given up while the moments of both pins were known: it comes back in its place.
         bool awaited = false;
+        bool openedLate = false; ///< Opened once the other had given sound, and not mixed yet.
         double leftOut = 0.0; ///< Seconds of the silence that it brought since, which stood for moments mixed already.
     };
 
@@ -98,12 +100,20 @@ private:
     int IndexOf(const Pin& pin) const { return static_cast<int>(&pin - pins_.data()); }
     static bool HasStopped(Pin& pin, double secondsBehind);
     void NoteMoment(Pin& pin, const Moment& moment);
+    /// Where the first sample that waits in a pin is, in seconds of its input.
+    double FrontOf(const Pin& pin) const;
     /// The moment of the first sample that waits in a pin, and the note that tells it. Forgets the notes before it.
     std::pair<double, const Moment&> MomentOfFront(Pin& pin);
     void GiveUp(Pin& pin, const Pin& other);
     /// Puts what a pin that was given up brings in its place. False while all of it is silence for moments mixed
     /// already, which is left out.
     bool Rejoins(Pin& pin, Pin& other);
+    /// The moment of the first sample that waits in a pin by the note that puts it earliest, a note of sound before
+    /// one of silence.
+    double EarliestMomentOfFront(Pin& pin);
+    /// Puts what a pin whose device opened once the other had given sound brings in its place, once it has brought
+    /// `least` seconds. False until then, or while the other's sound hasn't come as far as its first moment.
+    bool ComesIn(Pin& pin, Pin& other, double least);
     /// How much of a live pin can be mixed while the other is silent.
     std::size_t MixableAlone(const Pin& pin, const Pin& other) const;
     void Mix(std::size_t values, Samples& output);

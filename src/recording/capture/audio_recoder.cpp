@@ -240,7 +240,7 @@ void CqAudioRecoder::FillWithSilence(Clock::time_point until) {
     const CqDevInfo opened = device_->GetOpenedDevInfo();
     if (opened.framesPerBuffer < 1) {
         // Closed for a restart: the gap is filled once the format is known again. A source that has given no sound
-        // yet is not waited for, and the other goes on alone, so its first sound belongs where the take is by then.
+        // yet is not waited for: the other goes on alone, and the mixer puts its first sound at its moment.
         if (!delivered_) {
             covered_ = until;
         }

@@ -87,7 +87,8 @@ int OutputSession::InitChain() {
     return chain_.InitMixer(outputFormat_, parameters_.outputEffects, unknown, unknown) != 0 ? kErrorEffectStart : 0;
 }
 
-/// Gives both sources a moment to deliver enough to be lined up. One that takes longer joins in when it comes.
+/// Gives both sources a moment to deliver enough to be lined up. One that takes longer joins in at its moment, as the
+/// mixer puts it.
 void OutputSession::CollectFirstSound() {
     constexpr int kMaxRounds = 10;
     bool complete = false;

@@ -148,11 +148,14 @@ TEST(Effect, MixesAFileIntoAStretchOfTheInput) {
 /// A graph that mixes two inputs into 48000 Hz stereo.
 class Mix : public testing::Test {
 protected:
-    void Start(const Sound& first, const Sound& second) {
+    void Start(const Sound& first, const Sound& second) { Start(FormatOf(first), FormatOf(second)); }
+
+    /// A format that isn't complete is of a source whose device hasn't opened yet.
+    void Start(const AEFormat& first, const AEFormat& second) {
         const EffectPtr mixer = __gnrEffect(AE_EFFECT_MIXER);
         for (const int input : {0, 1}) {
             graph->Connect(input, mixer, input);
-            graph->SetFormat(input, FormatOf(input == 0 ? first : second), FormatOf(Sound()));
+            graph->SetFormat(input, input == 0 ? first : second, FormatOf(Sound()));
         }
         ASSERT_EQ(graph->Build(kBuildStart), 0);
     }
@@ -235,7 +238,7 @@ struct Return {
 /// A take of speakers and a microphone, replayed in the order in which the recorder hands their blocks to the mixer.
 /// Each source's sound counts the take's frames on a channel of its own, so each frame of the mix tells which moment
 /// of either source it holds.
-class Rejoin : public Mix, public testing::WithParamInterface<Return> {
+class ReplayedTake : public Mix {
 protected:
     static constexpr int kSpeakers = 0;
     static constexpr int kMic = 1;
@@ -244,18 +247,20 @@ protected:
 
     static std::int16_t Count(int frame) { return static_cast<std::int16_t>(1 + frame % kRampTop); }
 
-    /// Gives a source its blocks up to `until` seconds into the take.
-    void Deliver(int input, double until, bool silence = false) {
+    /// Gives a source its blocks up to `until` seconds into the take, each noted as captured `notedLate` seconds after
+    /// its moment.
+    void Deliver(int input, double until, bool silence = false, double notedLate = 0) {
         for (int& block = next_[input]; block * kBlock < std::lround(until * 48000); ++block) {
             const double seconds = block * kBlock / 48000.0;
-            if (seconds >= GetParam().paused.first && seconds < GetParam().paused.second) {
+            if (seconds >= paused_.first && seconds < paused_.second) {
                 continue;
             }
             Sound sound{48000, 2, std::vector<std::int16_t>(2 * kBlock)};
             if (silence) {
                 graph->NoteSilence(input, kTakeStart + block * kBlock / 48000.0);
             } else {
-                graph->NoteCapture(input, kTakeStart + block * kBlock / 48000.0, os::SoundClock::SystemTimer(), false);
+                graph->NoteCapture(input, kTakeStart + notedLate + block * kBlock / 48000.0,
+                                   os::SoundClock::SystemTimer(), false);
                 for (int frame = 0; frame < kBlock; ++frame) {
                     sound.samples[2 * frame + input] = Count(block * kBlock + frame);
                 }
@@ -281,8 +286,33 @@ protected:
         }));
     }
 
+    /// The speakers' sound is all there and unmoved, and each frame of the microphone's sound lies beside theirs of the
+    /// same moment.
+    void ExpectEachInPlace() {
+        graph->Build(kBuildEndOfInput);
+        const Sound mixed = Output();
+        EXPECT_TRUE(mixed.Channel(kSpeakers).samples == delivered_[kSpeakers].samples)
+            << "the take is the speakers' sound, no longer and unmoved";
+        const Sound mic = mixed.Channel(kMic);
+        const auto sounding = [](std::int16_t sample) { return sample != 0; };
+        EXPECT_EQ(std::ranges::count_if(mic.samples, sounding),
+                  std::ranges::count_if(delivered_[kMic].samples, sounding))
+            << "the microphone lost sound";
+        std::size_t misplaced = 0;
+        for (std::size_t frame = 0; frame < std::min(mic.Frames(), mixed.Frames()); ++frame) {
+            misplaced += mic.samples[frame] != 0 && mic.samples[frame] != mixed.samples[2 * frame + kSpeakers] ? 1 : 0;
+        }
+        EXPECT_EQ(misplaced, 0U);
+    }
+
+    std::pair<double, double> paused_; ///< Where a pause drops both sources' sound, by when it was captured.
     std::array<int, 2> next_{};
     std::array<Sound, 2> delivered_{Sound{48000, 1, {}}, Sound{48000, 1, {}}};
+};
+
+class Rejoin : public ReplayedTake, public testing::WithParamInterface<Return> {
+protected:
+    void SetUp() override { paused_ = GetParam().paused; }
 };
 
 TEST_P(Rejoin, ASourceThatWasGivenUpComesBackInItsPlaceAndAddsNoTime) {
@@ -298,20 +328,7 @@ TEST_P(Rejoin, ASourceThatWasGivenUpComesBackInItsPlaceAndAddsNoTime) {
     Deliver(kMic, back.soundAt, true);
     Deliver(kMic, back.soundAt + back.soundHeld);
     InStep(kEnd);
-    graph->Build(kBuildEndOfInput);
-
-    const Sound mixed = Output();
-    EXPECT_TRUE(mixed.Channel(kSpeakers).samples == delivered_[kSpeakers].samples)
-        << "the take is the speakers' sound, no longer and unmoved";
-    const Sound mic = mixed.Channel(kMic);
-    EXPECT_EQ(std::ranges::count_if(mic.samples, [](std::int16_t sample) { return sample != 0; }),
-              std::ranges::count_if(delivered_[kMic].samples, [](std::int16_t sample) { return sample != 0; }))
-        << "the microphone lost sound";
-    std::size_t misplaced = 0;
-    for (std::size_t frame = 0; frame < std::min(mic.Frames(), mixed.Frames()); ++frame) {
-        misplaced += mic.samples[frame] != 0 && mic.samples[frame] != mixed.samples[2 * frame + kSpeakers] ? 1 : 0;
-    }
-    EXPECT_EQ(misplaced, 0U);
+    ExpectEachInPlace();
 }
 
 // Its capture makes the quiet silence once it has held the sound that ends it for half a second; or it learns late
@@ -321,6 +338,37 @@ const Return kReturns[] = {{"AfterTheQuietIsJudged", 5.6, 5.6, 5.6, 0.5, {}},
                            {"AfterAPause", 5.6, 5.6, 5.6, 0.5, {4.5, 5.3}}};
 INSTANTIATE_TEST_SUITE_P(Mix, Rejoin, testing::ValuesIn(kReturns),
                          [](const testing::TestParamInfo<Return>& info) { return std::string(info.param.name); });
+
+/// How a microphone's capture hands over its first sound when its device opens late.
+struct LateStart {
+    const char* name;
+    double silence; ///< Seconds of silence that it gives for the moments from the open until its first sound.
+    double
+        notedLate; ///< By how much later than they were captured its first blocks are noted, as a fresh stream's are.
+};
+
+class LateOpen : public ReplayedTake, public testing::WithParamInterface<LateStart> {};
+
+/// A microphone whose device opens after the recorder has stopped waiting for both sources: the speakers go on alone,
+/// and its first sound, which comes at once with what its device gathered while it settled, still lies beside the
+/// speakers' of the same moment.
+TEST_P(LateOpen, AMicrophoneThatOpensLateComesInAtTheMomentOfItsFirstSound) {
+    constexpr double kOpened = 1.9;
+    constexpr double kHandedOver = 2.0;
+    constexpr double kEnd = 4.0;
+    Start(FormatOf(Tone(0, 0)), AEFormat{});
+    Deliver(kSpeakers, kHandedOver);
+    ASSERT_EQ(graph->SetFormat(kMic, FormatOf(Tone(0, 0)), FormatOf(Sound())), 0);
+    next_[kMic] = static_cast<int>(std::lround(kOpened * 48000)) / kBlock;
+    Deliver(kMic, kOpened + GetParam().silence, /*silence=*/true);
+    Deliver(kMic, kHandedOver, /*silence=*/false, GetParam().notedLate);
+    InStep(kEnd);
+    ExpectEachInPlace();
+}
+
+const LateStart kLateStarts[] = {{"WithSoundAtOnce", 0, 0}, {"AfterSilence", 0.03, 0}, {"NotedLateAtFirst", 0, 0.004}};
+INSTANTIATE_TEST_SUITE_P(Mix, LateOpen, testing::ValuesIn(kLateStarts),
+                         [](const testing::TestParamInfo<LateStart>& info) { return std::string(info.param.name); });
 
 TEST(Linker, RefusesTwoInputsWithoutAMixer) {
     const LinkerPtr graph = __gnrLinker();

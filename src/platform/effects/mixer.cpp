@@ -17,15 +17,22 @@ namespace {
 constexpr double kOverdueSeconds = 3.0;
 constexpr std::chrono::seconds kGrace{1};
 constexpr double kMaxWaitingSeconds = 30.0;
-/// How much of the other's latest sound waits while a source whose moments are known is given up, or hasn't opened yet,
-/// so that it can come in its place: its capture holds the sound that ends a long quiet for half a second, to learn
-/// whether it makes up for the quiet, and then hands it over at its next look, a tenth of a second later at most; a
-/// device that opens late hands over the sound that it gathered while it settled.
+/// How much of the other's latest sound waits while a source whose moments are known is given up, so that it can come
+/// back in its place: its capture holds the sound that ends a long quiet for half a second, to learn whether it makes
+/// up for the quiet, and then hands it over at its next look, a tenth of a second later at most.
 constexpr double kRejoinSeconds = 1.0;
 
+/// A stream that opens beside one that runs gets its sound later than the other's at first, and the other's comes
+/// earlier for a moment, on PulseAudio by 3 ms for up to a second: where a source whose device opened late lies is
+/// told by the moments of both from then on.
+constexpr double kSettlingSeconds = 1.0;
 /// How much sound a source whose device opened late has given before it comes in: sound arrives late by a varying
-/// amount, never early, so the more of its blocks, the nearer the earliest of them puts its first moment to the truth.
-constexpr double kLiningUpSeconds = 0.5;
+/// amount, never early, so the more of its blocks once it has settled, the nearer the earliest of them puts its first
+/// moment to the truth.
+constexpr double kLiningUpSeconds = kSettlingSeconds + 0.5;
+/// How much of the other's latest sound waits while a source hasn't opened, or has and waits to come in: more than the
+/// sound that it gives before it comes in, which reaches back from when it came by how late its device handed it over.
+constexpr double kKeptForLateSeconds = kLiningUpSeconds + kRejoinSeconds;
 
 /// For how many periods in a row two clocks must seem to differ by more than both estimates' doubt before they are
 /// followed. Each estimate's doubt holds the true rate 19 times in 20 only, so a difference that just exceeds them must
@@ -252,16 +259,22 @@ bool Mixer::Rejoins(Pin& pin, Pin& other) {
     return true;
 }
 
-double Mixer::EarliestMomentOfFront(Pin& pin) {
+double Mixer::EarliestMomentOfFront(Pin& pin, double since) {
     MomentOfFront(pin);
     const double front = FrontOf(pin);
-    double bySound = std::numeric_limits<double>::infinity();
-    double bySilence = bySound;
-    for (const Moment& note : pin.moments) {
-        double& earliest = note.silence ? bySilence : bySound;
-        earliest = std::min(earliest, note.time + (front - note.inSeconds));
-    }
-    return std::isfinite(bySound) ? bySound : bySilence;
+    const auto earliest = [&](double from) {
+        double bySound = std::numeric_limits<double>::infinity();
+        double bySilence = bySound;
+        for (const Moment& note : pin.moments) {
+            if (note.time >= from) {
+                double& least = note.silence ? bySilence : bySound;
+                least = std::min(least, note.time + (front - note.inSeconds));
+            }
+        }
+        return std::isfinite(bySound) ? bySound : bySilence;
+    };
+    const double moment = earliest(since);
+    return std::isfinite(moment) ? moment : earliest(-std::numeric_limits<double>::infinity());
 }
 
 /// Its place is where the other's sound of its first moment waits, which silence before it reaches. It waits for the
@@ -272,10 +285,11 @@ bool Mixer::ComesIn(Pin& pin, Pin& other, double least) {
     if (waited < least) {
         return false;
     }
-    const double early = EarliestMomentOfFront(other) - EarliestMomentOfFront(pin);
+    const double settled = pin.moments.front().time + kSettlingSeconds;
+    const double early = EarliestMomentOfFront(other, settled) - EarliestMomentOfFront(pin, settled);
     const std::size_t gap =
         early < 0 ? static_cast<std::size_t>(std::lround(-early * format_.rate)) * format_.channels : 0;
-    if (least > 0 && gap > other.waiting.size() && waited < kRejoinSeconds) {
+    if (least > 0 && gap > other.waiting.size() && waited < kKeptForLateSeconds) {
         return false;
     }
     pin.waiting.Prepend(gap);
@@ -293,7 +307,8 @@ std::size_t Mixer::MixableAlone(const Pin& pin, const Pin& other) const {
     if (!other.awaited && other.converter.IsOpen()) {
         return pin.waiting.size();
     }
-    const auto kept = static_cast<std::size_t>(std::lround(kRejoinSeconds * format_.rate)) * format_.channels;
+    const double seconds = other.openedLate || !other.converter.IsOpen() ? kKeptForLateSeconds : kRejoinSeconds;
+    const auto kept = static_cast<std::size_t>(std::lround(seconds * format_.rate)) * format_.channels;
     return pin.waiting.size() > kept ? pin.waiting.size() - kept : 0;
 }
 

@@ -17,7 +17,7 @@ namespace mivo::RAE {
 /// Sound waits for its counterpart, so a source that is late and then delivers a burst stays in place. A source counts
 /// as silent before its pin is opened, and from when it has stayed seconds behind until it delivers again. One whose
 /// moments are known comes back in its place, as one whose pin opens once the other has given sound comes in at its
-/// place: the other's latest second waits for it meanwhile, and of what it brings, the silence that stands for moments
+/// place: the other's latest sound waits for it meanwhile, and of what it brings, the silence that stands for moments
 /// that are mixed already is left out.
 ///
 /// Pin 0 is the clock: pin 1 keeps the place at which the two were lined up, and is resampled only by as much as its
@@ -108,9 +108,9 @@ private:
     /// Puts what a pin that was given up brings in its place. False while all of it is silence for moments mixed
     /// already, which is left out.
     bool Rejoins(Pin& pin, Pin& other);
-    /// The moment of the first sample that waits in a pin by the note that puts it earliest, a note of sound before
-    /// one of silence.
-    double EarliestMomentOfFront(Pin& pin);
+    /// The moment of the first sample that waits in a pin by the note from `since` on that puts it earliest, a note of
+    /// sound before one of silence; by any note where none is that late.
+    double EarliestMomentOfFront(Pin& pin, double since);
     /// Puts what a pin whose device opened once the other had given sound brings in its place, once it has brought
     /// `least` seconds. False until then, or while the other's sound hasn't come as far as its first moment.
     bool ComesIn(Pin& pin, Pin& other, double least);

@@ -247,9 +247,8 @@ protected:
 
     static std::int16_t Count(int frame) { return static_cast<std::int16_t>(1 + frame % kRampTop); }
 
-    /// Gives a source its blocks up to `until` seconds into the take, each noted as captured `notedLate` seconds after
-    /// its moment.
-    void Deliver(int input, double until, bool silence = false, double notedLate = 0) {
+    /// Gives a source its blocks up to `until` seconds into the take.
+    void Deliver(int input, double until, bool silence = false) {
         for (int& block = next_[input]; block * kBlock < std::lround(until * 48000); ++block) {
             const double seconds = block * kBlock / 48000.0;
             if (seconds >= paused_.first && seconds < paused_.second) {
@@ -259,8 +258,9 @@ protected:
             if (silence) {
                 graph->NoteSilence(input, kTakeStart + block * kBlock / 48000.0);
             } else {
-                graph->NoteCapture(input, kTakeStart + notedLate + block * kBlock / 48000.0,
-                                   os::SoundClock::SystemTimer(), false);
+                const Skew& skew = notedLate_[input];
+                const double late = seconds >= skew.from && seconds < skew.until ? skew.by : 0;
+                graph->NoteCapture(input, kTakeStart + late + seconds, os::SoundClock::SystemTimer(), false);
                 for (int frame = 0; frame < kBlock; ++frame) {
                     sound.samples[2 * frame + input] = Count(block * kBlock + frame);
                 }
@@ -305,7 +305,15 @@ protected:
         EXPECT_EQ(misplaced, 0U);
     }
 
+    /// By how much later than they were captured a source's blocks are noted, from when until when into the take.
+    struct Skew {
+        double by = 0;
+        double from = 0;
+        double until = 0;
+    };
+
     std::pair<double, double> paused_; ///< Where a pause drops both sources' sound, by when it was captured.
+    std::array<Skew, 2> notedLate_{};
     std::array<int, 2> next_{};
     std::array<Sound, 2> delivered_{Sound{48000, 1, {}}, Sound{48000, 1, {}}};
 };
@@ -340,11 +348,14 @@ INSTANTIATE_TEST_SUITE_P(Mix, Rejoin, testing::ValuesIn(kReturns),
                          [](const testing::TestParamInfo<Return>& info) { return std::string(info.param.name); });
 
 /// How a microphone's capture hands over its first sound when its device opens late.
+/// A stream that opens beside one that runs gets its sound a little later at first, and the other's comes a little
+/// earlier for a moment.
 struct LateStart {
     const char* name;
     double silence; ///< Seconds of silence that it gives for the moments from the open until its first sound.
-    double
-        notedLate; ///< By how much later than they were captured its first blocks are noted, as a fresh stream's are.
+    std::array<std::pair<double, double>, 2> notedLate; ///< Of each source, by how much from its open until when.
+
+    friend void PrintTo(const LateStart& start, std::ostream* out) { *out << start.name; }
 };
 
 class LateOpen : public ReplayedTake, public testing::WithParamInterface<LateStart> {};
@@ -360,13 +371,17 @@ TEST_P(LateOpen, AMicrophoneThatOpensLateComesInAtTheMomentOfItsFirstSound) {
     Deliver(kSpeakers, kHandedOver);
     ASSERT_EQ(graph->SetFormat(kMic, FormatOf(Tone(0, 0)), FormatOf(Sound())), 0);
     next_[kMic] = static_cast<int>(std::lround(kOpened * 48000)) / kBlock;
+    for (const int input : {kSpeakers, kMic}) {
+        notedLate_[input] = {GetParam().notedLate[input].first, kOpened, GetParam().notedLate[input].second};
+    }
     Deliver(kMic, kOpened + GetParam().silence, /*silence=*/true);
-    Deliver(kMic, kHandedOver, /*silence=*/false, GetParam().notedLate);
+    Deliver(kMic, kHandedOver);
     InStep(kEnd);
     ExpectEachInPlace();
 }
 
-const LateStart kLateStarts[] = {{"WithSoundAtOnce", 0, 0}, {"AfterSilence", 0.03, 0}, {"NotedLateAtFirst", 0, 0.004}};
+const LateStart kLateStarts[] = {
+    {"WithSoundAtOnce", 0, {}}, {"AfterSilence", 0.03, {}}, {"WhileBothSettle", 0, {{{-0.003, 2.3}, {0.003, 2.9}}}}};
 INSTANTIATE_TEST_SUITE_P(Mix, LateOpen, testing::ValuesIn(kLateStarts),
                          [](const testing::TestParamInfo<LateStart>& info) { return std::string(info.param.name); });
 

@@ -23,9 +23,9 @@ constexpr double kMaxWaitingSeconds = 30.0;
 constexpr double kRejoinSeconds = 1.0;
 
 /// A stream that opens beside one that runs gets its sound later than the other's at first, and the other's comes
-/// earlier for a moment, on PulseAudio by 3 ms for up to a second: where a source whose device opened late lies is
-/// told by the moments of both from then on.
-constexpr double kSettlingSeconds = 1.0;
+/// earlier for a moment, on PulseAudio by 3 ms, and up to a second after its first sound: where a source whose device
+/// opened late lies is told by the moments of both from a while after that on.
+constexpr double kSettlingSeconds = 1.5;
 /// How much sound a source whose device opened late has given before it comes in: sound arrives late by a varying
 /// amount, never early, so the more of its blocks once it has settled, the nearer the earliest of them puts its first
 /// moment to the truth.
@@ -285,7 +285,8 @@ bool Mixer::ComesIn(Pin& pin, Pin& other, double least) {
     if (waited < least) {
         return false;
     }
-    const double settled = pin.moments.front().time + kSettlingSeconds;
+    const auto sound = std::ranges::find_if(pin.moments, [](const Moment& note) { return !note.silence; });
+    const double settled = (sound != pin.moments.end() ? *sound : pin.moments.front()).time + kSettlingSeconds;
     const double early = EarliestMomentOfFront(other, settled) - EarliestMomentOfFront(pin, settled);
     const std::size_t gap =
         early < 0 ? static_cast<std::size_t>(std::lround(-early * format_.rate)) * format_.channels : 0;

@@ -366,7 +366,7 @@ class LateOpen : public ReplayedTake, public testing::WithParamInterface<LateSta
 TEST_P(LateOpen, AMicrophoneThatOpensLateComesInAtTheMomentOfItsFirstSound) {
     constexpr double kOpened = 1.9;
     constexpr double kHandedOver = 2.0;
-    constexpr double kEnd = 4.0;
+    constexpr double kEnd = 5.0;
     Start(FormatOf(Tone(0, 0)), AEFormat{});
     Deliver(kSpeakers, kHandedOver);
     ASSERT_EQ(graph->SetFormat(kMic, FormatOf(Tone(0, 0)), FormatOf(Sound())), 0);
@@ -381,7 +381,7 @@ TEST_P(LateOpen, AMicrophoneThatOpensLateComesInAtTheMomentOfItsFirstSound) {
 }
 
 const LateStart kLateStarts[] = {
-    {"WithSoundAtOnce", 0, {}}, {"AfterSilence", 0.03, {}}, {"WhileBothSettle", 0, {{{-0.003, 2.3}, {0.003, 2.9}}}}};
+    {"WithSoundAtOnce", 0, {}}, {"AfterSilence", 0.03, {}}, {"WhileBothSettle", 0.08, {{{-0.003, 3.0}, {0.003, 3.0}}}}};
 INSTANTIATE_TEST_SUITE_P(Mix, LateOpen, testing::ValuesIn(kLateStarts),
                          [](const testing::TestParamInfo<LateStart>& info) { return std::string(info.param.name); });
 

@@ -58,20 +58,26 @@ struct Take {
     std::optional<std::chrono::steady_clock::time_point> Begin(const SoundServer& server) {
         const int others = server.CountCaptureStreams();
         const int own = parameters.mode == OUTPUT_DEVICE_BOTH ? 2 : 1;
-        std::optional<std::chrono::steady_clock::time_point> first;
+        std::optional<std::chrono::steady_clock::time_point> first; // The watch's, until it has ended.
+        std::chrono::steady_clock::time_point all;
         {
-            // The start waits for the devices to open, so the first stream is looked for beside it.
+            // The start waits for the devices to open, so the first stream is looked for beside it; where the watch
+            // missed it, it came before all were seen.
             const std::jthread watch([&](const std::stop_token& stop) {
-                if (WaitUntil([&] { return stop.stop_requested() || server.CountCaptureStreams() > others; }) &&
-                    !stop.stop_requested()) {
-                    first = std::chrono::steady_clock::now();
+                while (!first && !stop.stop_requested()) {
+                    if (server.CountCaptureStreams() > others) {
+                        first = std::chrono::steady_clock::now();
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
                 }
             });
             if (!Start() || !WaitUntil([&] { return server.CountCaptureStreams() >= others + own; })) {
                 return std::nullopt;
             }
+            all = std::chrono::steady_clock::now();
         }
-        return first;
+        return first.value_or(all);
     }
 
     std::filesystem::path File() const { return ToPath(parameters.GetOutputPath()); }

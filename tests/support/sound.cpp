@@ -8,6 +8,7 @@
 #include <numbers>
 #include <numeric>
 #include <ostream>
+#include <ranges>
 #include <utility>
 
 namespace mivo::test {
@@ -194,9 +195,8 @@ RampReport CheckRamp(const Sound& sound) {
         for (int channel = 1; channel < sound.channels; ++channel) {
             intact = intact && samples[channel] == RampSample(count, channel);
         }
-        constexpr std::size_t kBreaksShown = 4;
-        if (!intact && report.firstBreaks.size() < kBreaksShown) {
-            report.firstBreaks.emplace_back(frame, static_cast<long>(count) - (previous % kRampTop + 1));
+        if (!intact) {
+            report.breaksAt.emplace_back(frame, static_cast<long>(count) - (previous % kRampTop + 1));
         }
         report.breaks += intact ? 0 : 1;
         report.silentFrames += previous == 0 ? 0 : silentRun;
@@ -210,7 +210,8 @@ RampReport CheckRamp(const Sound& sound) {
 std::ostream& operator<<(std::ostream& out, const RampReport& report) {
     out << report.frames << " frames of ramp, " << report.breaks << " breaks, " << report.silentFrames
         << " silent frames within";
-    for (const auto& [frame, jump] : report.firstBreaks) {
+    constexpr std::size_t kBreaksShown = 4;
+    for (const auto& [frame, jump] : report.breaksAt | std::views::take(kBreaksShown)) {
         out << "; at frame " << frame << " the count jumps by " << jump;
     }
     return out;

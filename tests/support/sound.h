@@ -173,8 +173,8 @@ struct RampReport {
     std::size_t frames = 0;       ///< That are not silent.
     std::size_t breaks = 0;       ///< Places where the count jumps or repeats, or the channels disagree.
     std::size_t silentFrames = 0; ///< Within it.
-    /// The first few breaks: the frame of the sound where each is, and the count there against the one due.
-    std::vector<std::pair<std::size_t, long>> firstBreaks;
+    /// Each break: the frame of the sound where it is, and the count there against the one due.
+    std::vector<std::pair<std::size_t, long>> breaksAt;
 
     bool IsWhole() const { return frames > 0 && breaks == 0 && silentFrames == 0; }
 };

@@ -23,6 +23,7 @@
 #include "support/sound.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
+#include "support/timed_listener.h"
 
 namespace mivo {
 namespace {
@@ -284,10 +285,18 @@ struct PacedDevice {
 
 class PacedDeviceClock : public testing::TestWithParam<PacedDevice> {};
 
+/// The frames from one count of a ramp to another: 1 from a count to the next.
+long RampAdvance(int from, int to) {
+    return (to - from + test::kRampTop) % test::kRampTop;
+}
+
 /// The rig's devices with clocks of their own deliver at the pace of their reader or writer, as a card's at its
 /// crystal's: the least-squares line through the earliest capture of each second of their sound has the slope that
-/// the pace gives, however a monitor's sound comes in blocks. And they lose or repeat nothing of what they carry, while
-/// level meters of other programs open and close on them and change how often the server hands sound over.
+/// the pace gives, however a monitor's sound comes in blocks. And the capture loses or repeats nothing of what they
+/// carry, while level meters of other programs open and close on them and change how often the server hands sound
+/// over. Where the machine holds up the server's real-time threads for a moment, the server or the device can lose
+/// sound for every stream of the source: a plain recording beside shows that, and sound lost so moves the ramp on, as
+/// a card's clock runs on while its sound is lost.
 TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
     // A monitor's floors stray by a few ms from second to second, which moved a line through 40 of them by up to 23
     // ppm; through 60, by about half as much.
@@ -297,6 +306,8 @@ TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
     constexpr int kMeterPeriod = 5;
     constexpr int kMeterOpen = 2;
     constexpr int kMeterLatenciesMs[] = {2, 5, 20};
+    // How far apart the same break may lie in the capture and in the plain recording, which began a little earlier.
+    constexpr std::size_t kSameBreakFrames = 2 * 48000;
     const PacedDevice& paced = GetParam();
     SoundServer server;
     const std::string id = paced.name;
@@ -308,9 +319,13 @@ TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
         server.SetDefaultMicrophone(id);
     }
     server.Play(id, test::Ramp());
+    const std::string source = paced.speakers ? id + ".monitor" : id;
+    const test::TimedListener plain(source);
     std::mutex mutex;
-    std::vector<double> floors(kSeconds, std::numeric_limits<double>::infinity()); ///< Lateness, by second of sound.
-    double position = 0;
+    std::vector<double> floors(kSeconds, std::numeric_limits<double>::infinity()); ///< Lateness, by second of ramp.
+    double position = 0; ///< Of the latest buffer's first frame in the ramp, in seconds.
+    long lastIndex = -1; ///< Of the latest frame heard in the ramp, counted from the first.
+    int lastCount = 0;   ///< Its count, or 0 while only silence came.
     test::Sound heard;
     CqAudioDev device;
     Want(device,
@@ -318,18 +333,23 @@ TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
           .name = paced.speakers ? kDefaultLoopbackKey : kDefaultCaptureKey,
           .callback = [&](void* buffer, unsigned long frames, CqSmplFmt, int channels, int rate, std::intptr_t) {
               const std::lock_guard lock(mutex);
+              const auto* samples = static_cast<const std::int16_t*>(buffer);
+              const int first = frames > 0 ? samples[0] : 0;
+              const int last = frames > 0 ? samples[(frames - 1) * channels] : 0;
+              const long firstIndex = lastIndex + (lastCount != 0 && first != 0 ? RampAdvance(lastCount, first) : 1);
+              lastIndex =
+                  firstIndex + (first != 0 && last != 0 ? RampAdvance(first, last) : static_cast<long>(frames) - 1);
+              lastCount = last != 0 ? last : lastCount;
+              position = static_cast<double>(firstIndex) / rate;
               const double time = std::chrono::duration<double>(device.GetBufferTime().time_since_epoch()).count();
               if (const auto second = static_cast<std::size_t>(position); second < floors.size()) {
                   floors[second] = std::min(floors[second], time - position);
               }
-              position += static_cast<double>(frames) / rate;
-              const auto* samples = static_cast<const std::int16_t*>(buffer);
               heard.samples.insert(heard.samples.end(), samples, samples + frames * channels);
               return kStreamContinue;
           }});
     ASSERT_EQ(device.Start(), 0);
     ASSERT_EQ(device.GetOpenedDevInfo().sampleFormat, SMPL_FMT_S16);
-    const std::string source = paced.speakers ? id + ".monitor" : id;
     std::unique_ptr<test::Process> meter;
     for (int second = 0; !WaitUntil(
              [&] {
@@ -350,7 +370,25 @@ TEST_P(PacedDeviceClock, DeliversAtThePaceOfItsReaderOrWriter) {
 
     const std::lock_guard lock(mutex);
     const test::RampReport ramp = test::CheckRamp(heard);
-    EXPECT_TRUE(ramp.IsWhole()) << ramp;
+    const test::RampReport plainRamp = test::CheckRamp(plain.Heard());
+    std::vector<bool> matched(plainRamp.breaksAt.size(), false);
+    std::size_t ownBreaks = 0;
+    for (const auto& [frame, jump] : ramp.breaksAt) {
+        std::size_t at = 0;
+        while (at < matched.size() &&
+               (matched[at] || plainRamp.breaksAt[at].second != jump ||
+                std::max(frame, plainRamp.breaksAt[at].first) - std::min(frame, plainRamp.breaksAt[at].first) >
+                    kSameBreakFrames)) {
+            ++at;
+        }
+        if (at < matched.size()) {
+            matched[at] = true;
+        } else {
+            ++ownBreaks;
+        }
+    }
+    EXPECT_EQ(ownBreaks, 0U) << "the capture: " << ramp << "; a plain recording beside it: " << plainRamp;
+    EXPECT_EQ(ramp.silentFrames, 0U) << ramp;
     EXPECT_GT(ramp.frames, static_cast<std::size_t>(kSeconds - kSettleSeconds) * 48000);
     double seconds = 0;
     double lateness = 0;

@@ -198,7 +198,6 @@ RampReport CheckRamp(const Sound& sound) {
         if (!intact) {
             report.breaksAt.emplace_back(frame, static_cast<long>(count) - (previous % kRampTop + 1));
         }
-        report.breaks += intact ? 0 : 1;
         report.silentFrames += previous == 0 ? 0 : silentRun;
         ++report.frames;
         previous = count;
@@ -208,7 +207,7 @@ RampReport CheckRamp(const Sound& sound) {
 }
 
 std::ostream& operator<<(std::ostream& out, const RampReport& report) {
-    out << report.frames << " frames of ramp, " << report.breaks << " breaks, " << report.silentFrames
+    out << report.frames << " frames of ramp, " << report.breaksAt.size() << " breaks, " << report.silentFrames
         << " silent frames within";
     constexpr std::size_t kBreaksShown = 4;
     for (const auto& [frame, jump] : report.breaksAt | std::views::take(kBreaksShown)) {

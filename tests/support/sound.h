@@ -171,12 +171,12 @@ double Peak(const Sound& sound);
 /// What became of a ramp. Silence before and after it is ignored.
 struct RampReport {
     std::size_t frames = 0;       ///< That are not silent.
-    std::size_t breaks = 0;       ///< Places where the count jumps or repeats, or the channels disagree.
     std::size_t silentFrames = 0; ///< Within it.
-    /// Each break: the frame of the sound where it is, and the count there against the one due.
+    /// Each place where the count jumps or repeats, or the channels disagree: the frame of the sound where it is, and
+    /// the count there against the one due.
     std::vector<std::pair<std::size_t, long>> breaksAt;
 
-    bool IsWhole() const { return frames > 0 && breaks == 0 && silentFrames == 0; }
+    bool IsWhole() const { return frames > 0 && breaksAt.empty() && silentFrames == 0; }
 };
 RampReport CheckRamp(const Sound& sound);
 std::ostream& operator<<(std::ostream& out, const RampReport& report);

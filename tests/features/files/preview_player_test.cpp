@@ -40,7 +40,7 @@ TEST_F(PreviewPlayer, PlaysEverySampleThenSilenceAndTellsABusyOwnerOnce) {
     ASSERT_TRUE(Plays(test::Ramp(20001), "take.flac"));
     const test::RampReport ramp = test::CheckRamp(HeardUntilSilence());
     EXPECT_EQ(ramp.frames, 20001);
-    EXPECT_EQ(ramp.breaks, 0);
+    EXPECT_EQ(ramp.breaksAt.size(), 0U);
 
     player_.Stop();
     DispatchMessages();

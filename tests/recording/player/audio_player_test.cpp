@@ -55,7 +55,7 @@ TEST_F(RawPlayer, PlaysARangeExactlyAcrossAPauseAndFillsUpWithSilence) {
 
     const test::RampReport ramp = test::CheckRamp(HeardToTheEnd(speakers_));
     EXPECT_EQ(ramp.frames, kFrames);
-    EXPECT_EQ(ramp.breaks, 0);
+    EXPECT_EQ(ramp.breaksAt.size(), 0U);
     EXPECT_EQ(player_.GetPosition(), kStart + kFrames);
     EXPECT_EQ(lastState & CqAudioPlayer::kPlaying, 0);
 }

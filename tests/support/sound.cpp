@@ -53,6 +53,9 @@ constexpr double kSettledSeconds = 1;
 /// A plain recording's place tones stand where they stood to within a microsecond or two, but where the server
 /// disturbed its sound: 0.07 to 0.39 ms away, where a busy PipeWire server disturbed the sound of both sources at once.
 constexpr double kLeastDisturbance = 0.00002;
+/// How far from where the plain recordings put a step of the server's a copy may show it, in seconds: the plain
+/// recordings' seconds are matched to the take's only as closely as their starts were seen.
+constexpr double kServerStepReach = 1;
 
 /// How many windows one every `step` seconds hold part of a step of a place tone.
 std::size_t Straddled(double step) {
@@ -359,7 +362,17 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
             const bool misread = std::ranges::any_of(disturbed, [&](double moment) {
                 return std::abs(moment - static_cast<double>(at) * step) <= kPlaceWindowSeconds;
             });
-            leadingUp.emplace_back(static_cast<double>(at) * step, misread && !owing ? 0.0 : std::abs(off));
+            // Where the server dropped a piece of each source for every stream, each at a moment of its own, the
+            // copies keep both, and stand apart by as much between the two: the windows about such a step may stand
+            // off by as much as the step.
+            double stepped = 0;
+            for (const ToneStep& made : server) {
+                if (std::abs(made.at - static_cast<double>(at) * step) < kServerStepReach) {
+                    stepped = std::max(stepped, std::abs(made.size));
+                }
+            }
+            const double unexcused = misread ? 0.0 : std::max(0.0, std::abs(off) - stepped);
+            leadingUp.emplace_back(static_cast<double>(at) * step, owing ? std::abs(off) : unexcused);
             if (leadingUp.size() > straddled) {
                 count(leadingUp.front());
                 leadingUp.pop_front();
@@ -383,8 +396,9 @@ StepJudgement JudgeSteps(const std::vector<double>& offsets, double step, const 
         // Else it may be a step that the server made for every stream, as the plain recordings put it within a second.
         // Each stream may lose its own part of what the server dropped of a source at one moment, and the recorder's
         // arrivals need not show it: the copy may keep any of it, up to all that the plain recording's stream lost.
-        const auto theServers = std::ranges::find_if(
-            server, [&](const ToneStep& made) { return std::abs(made.at - departure.step.at) < 1 && aPartOf(made); });
+        const auto theServers = std::ranges::find_if(server, [&](const ToneStep& made) {
+            return std::abs(made.at - departure.step.at) < kServerStepReach && aPartOf(made);
+        });
         // Or the making up of a step of the source's latency, which comes as late after it as a drop's. Each stream
         // of the source may be served its own part of such a step: the recorder's making up may be of any of it, up to
         // all that the plain recording's stream saw.

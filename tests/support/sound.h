@@ -133,7 +133,8 @@ struct StepJudgement {
 };
 std::ostream& operator<<(std::ostream& out, const StepJudgement& judgement);
 /// Judges `offsets`, how far a copy stood from its place, one every `step` seconds. Where the server moved a source for
-/// every stream (`server`, in the same seconds), the copy may keep that step, or a part of it. Where it made a source's
+/// every stream (`server`, in the same seconds), the copy may keep that step, or a part of it, and where it moved both
+/// sources so, each at its own moment, the copy may stand off by as much as the step about it. Where it made a source's
 /// sound come later or sooner with none of it lost, as a plain recording's stream of it shows (`latency`), the copy may
 /// keep a make-up of that step, or of a part of it, in the time that a drop is made up in: each stream is served its
 /// own part.

@@ -30,27 +30,33 @@ struct Edit {
     bool silenced = false; ///< The frames are there, but silent: none lost.
 };
 
-/// A mono mix of the fixed source's sound and the moving one's, whose copy is edited so.
-Sound Mix(const Sound& fixed, const Sound& moving, const std::vector<Edit>& edits) {
-    Sound mix{kRate, 1};
+/// A mono copy of a source's sound, edited so.
+Sound Edited(const Sound& sound, const std::vector<Edit>& edits) {
+    Sound copy{kRate, 1};
     long from = 0;
     for (const Edit& edit : edits) {
         const auto at = std::lround(edit.at * kRate);
-        mix.samples.insert(mix.samples.end(), moving.samples.begin() + from, moving.samples.begin() + at);
-        mix.samples.insert(mix.samples.end(), std::max(edit.frames, 0), 0);
+        copy.samples.insert(copy.samples.end(), sound.samples.begin() + from, sound.samples.begin() + at);
+        copy.samples.insert(copy.samples.end(), std::max(edit.frames, 0), 0);
         from = at + (edit.silenced ? edit.frames : std::max(-edit.frames, 0));
     }
-    mix.samples.insert(mix.samples.end(), moving.samples.begin() + from, moving.samples.end());
+    copy.samples.insert(copy.samples.end(), sound.samples.begin() + from, sound.samples.end());
+    return copy;
+}
+
+/// A mono mix of the fixed source's sound and the moving one's, whose copy is edited so.
+Sound Mix(const Sound& fixed, const Sound& moving, const std::vector<Edit>& edits) {
+    Sound mix = Edited(moving, edits);
     mix.samples.resize(fixed.samples.size());
     std::ranges::transform(mix.samples, fixed.samples, mix.samples.begin(), std::plus<>());
     return mix;
 }
 
-/// The speakers' place tones fixed, the microphone's moving.
-Sound MixPlaces(const std::vector<Edit>& edits) {
+/// The speakers' place tones fixed, the microphone's moving; the speakers' copy edited so too.
+Sound MixPlaces(const std::vector<Edit>& edits, const std::vector<Edit>& fixedEdits = {}) {
     static const Sound fixed = Tones(kSpeakersPlace, kSeconds, 0.2, kRate, 1);
     static const Sound moving = Tones(kMicPlace, kSeconds + 1, 0.2, kRate, 1);
-    return Mix(fixed, moving, edits);
+    return Mix(Edited(fixed, fixedEdits), moving, edits);
 }
 
 /// A tone reads each step as the nearest step within half its period. The place tones read the largest drop that a
@@ -88,6 +94,7 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
         double worst;
         std::vector<ToneStep> latency = {};
         std::vector<double> disturbed = {};
+        std::vector<Edit> fixedEdits = {};
     } cases[] = {
         {"in place", {}, {}, true, 0},
         {"a piece dropped and made up 3 s later", {{3, -kPiece}, {6, kPiece}}, {}, true, 0},
@@ -123,10 +130,28 @@ TEST(Places, AStepIsForgivenOnlyWhereItIsMadeUpInTimeOrTheServersOwn) {
          2 * kPieceSeconds},
         {"pieces silenced where the server disturbed the sound", {{6, 3 * kPiece, true}}, {}, true, 0, {}, {6.1}},
         {"pieces silenced elsewhere", {{6, 3 * kPiece, true}}, {}, false, 0.00114, {}, {12}},
+        // The speakers' place stepping later reads as the microphone's stepping sooner.
+        {"a piece that the server dropped of each source, 100 ms apart",
+         {{6, -kPiece}},
+         {{5.8, -kPieceSeconds}, {5.9, kPieceSeconds}},
+         true,
+         0,
+         {},
+         {},
+         {{6.1, -kPiece}}},
+        {"a piece dropped of each source, 100 ms apart", {{6, -kPiece}}, {}, false, 0.00286, {}, {}, {{6.1, -kPiece}}},
+        {"a piece dropped of each source, 100 ms apart, and the server's elsewhere",
+         {{6, -kPiece}},
+         {{12, -kPieceSeconds}, {12, kPieceSeconds}},
+         false,
+         0.00286,
+         {},
+         {},
+         {{6.1, -kPiece}}},
     };
     for (const auto& c : cases) {
-        const StepJudgement judgement =
-            JudgePlaces(MixPlaces(c.edits), kSpeakersPlace, kMicPlace, 1, c.server, c.latency, c.disturbed);
+        const StepJudgement judgement = JudgePlaces(MixPlaces(c.edits, c.fixedEdits), kSpeakersPlace, kMicPlace, 1,
+                                                    c.server, c.latency, c.disturbed);
         EXPECT_EQ(judgement.Kept(), c.kept) << c.name << ": " << judgement;
         EXPECT_NEAR(judgement.worst, c.worst, 1e-4) << c.name << ": " << judgement;
     }

@@ -492,10 +492,11 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     constexpr int kPauseAt = 9;
     const std::string mic = PlayCountToTwins(server);
     // On a busy machine the server now and then gives every stream of a source silence for a piece of its sound, which
-    // no recorder can bring back: plain recordings of both sources beside the take show where.
+    // no recorder can bring back, or makes it come later for every stream with none of it lost, which no recorder can
+    // tell from a drop: plain recordings of both sources beside the take show where.
     const std::string monitor = std::string(SoundServer::kSpeakers) + ".monitor";
-    const Listener plainSpeakers(monitor);
-    const Listener plainMic(mic);
+    const TimedListener plainSpeakers(monitor);
+    const TimedListener plainMic(mic);
     const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     take.parameters.splitOn = true;
@@ -518,10 +519,16 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     take.recorder.Stop();
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - *start - paused;
     const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
-    const auto hasListened = [&](const Listener& plain) { return plain.Heard().Seconds() > listened.count() - 0.5; };
+    const auto hasListened = [&](const TimedListener& plain) {
+        return plain.Heard().Seconds() > listened.count() - 0.5;
+    };
     ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
     const std::array<std::vector<CountBreak>, 2> serverBreaks{FindBreaks(plainSpeakers.Heard().Channel(0)),
                                                               FindBreaks(plainMic.Heard().Channel(1))};
+    // Where the microphone's arrivals stepped against the speakers', in seconds since the take began, the pause's
+    // counted.
+    const std::vector<ToneStep> latencySteps = LatencySteps(server.GetKind(), plainSpeakers, plainMic,
+                                                            std::chrono::duration<double>(*start - listening).count());
 
     auto files = take.notifications.All();
     files.pop_back();
@@ -538,16 +545,38 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     constexpr std::ptrdiff_t kAroundCut = 10 * 48000 / 1000;
     std::array<std::ptrdiff_t, 2> cuts{};
     std::vector<std::ptrdiff_t> breaks; ///< Of either copy, around which the two aren't compared.
+    // Where the recorder put in silence for a step of the server's latency, and how many frames later the microphone's
+    // copy lies after the speakers' from there on.
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> madeUp;
+    // Silence with none of the count lost, for a step of the source's arrivals later against the other's that the
+    // plain recordings show, within the time that a drop is made up in: of all of that step or of a part of it.
+    const auto makesUpLatency = [&](int channel, const CountBreak& place) {
+        const double at = static_cast<double>(place.at) / 48000;
+        const double since = at + (at >= kPauseAt ? paused.count() : 0);
+        const double silence = static_cast<double>(place.silent) / 48000;
+        return place.after == place.before % kRampTop + 1 && std::ranges::any_of(latencySteps, [&](const ToneStep& s) {
+                   const double later = channel == 1 ? s.size : -s.size;
+                   return later > 0 && silence < later + InStep{}.within && since > s.at - 1 &&
+                          since < s.at + InStep{}.backWithin;
+               });
+    };
     for (const int channel : {0, 1}) {
         std::vector<CountBreak> ours;
         for (const CountBreak& place : FindBreaks(sound.Channel(channel))) {
             breaks.push_back(place.at);
-            if (std::ranges::none_of(serverBreaks[channel], [&](const auto& other) { return place.SameAs(other); })) {
+            if (std::ranges::any_of(serverBreaks[channel], [&](const auto& other) { return place.SameAs(other); })) {
+                continue;
+            }
+            if (makesUpLatency(channel, place)) {
+                madeUp.emplace_back(place.at, channel == 1 ? place.silent : -place.silent);
+            } else {
                 ours.push_back(place);
             }
         }
-        ASSERT_THAT(ours, testing::SizeIs(1)) << "in channel " << channel << ", where the server broke the count "
-                                              << testing::PrintToString(serverBreaks[channel]);
+        ASSERT_THAT(ours, testing::SizeIs(1))
+            << "in channel " << channel << ", where the server broke the count "
+            << testing::PrintToString(serverBreaks[channel]) << "; the microphone's latency against the speakers' "
+            << testing::PrintToString(latencySteps);
         cuts[channel] = ours.front().at;
         EXPECT_LE(ours.front().silent, kAroundCut) << "frames of silence at the pause in channel " << channel;
     }
@@ -573,8 +602,13 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     for (std::size_t i = 0; i < points.size(); ++i) {
         ASSERT_TRUE(lags[i].has_value()) << "at " << points[i] << ", the copies cut at " << cuts[0] << " and "
                                          << cuts[1];
-        EXPECT_LE(std::abs(*lags[i]), 2 * 48000 / 1000)
-            << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s";
+        std::ptrdiff_t lag = 0;
+        for (const auto& [at, frames] : madeUp) {
+            lag += at < points[i] ? frames : 0;
+        }
+        EXPECT_LE(std::abs(*lags[i] - lag), 2 * 48000 / 1000)
+            << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s, where " << lag
+            << " were made up for the server's latency";
     }
 }
 

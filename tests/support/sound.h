@@ -44,12 +44,17 @@ struct CountBreak {
     int after = 0;         ///< The count where it goes on.
     std::ptrdiff_t silent = 0;
 
-    /// Of the same sound, wherever it lies. Where the server loses a source's sound, it gives each stream silence up
-    /// to where its own reads fall: one stream may get a piece of the server's pace, 256 frames at 48 kHz, less.
+    /// Of the same sound, wherever it lies. Where the server loses a source's sound, it gives each stream silence from
+    /// and up to where its own reads fall: one stream may get a piece of the server's pace, 256 frames at 48 kHz, less,
+    /// or more, at either end.
     bool SameAs(const CountBreak& other) const {
-        constexpr std::ptrdiff_t kServerPiece = 256;
-        return before == other.before && after == other.after && std::abs(silent - other.silent) <= kServerPiece;
+        constexpr int kServerPiece = 256;
+        const int sooner = (before - other.before + kRampTop) % kRampTop;
+        return (sooner <= kServerPiece || sooner >= kRampTop - kServerPiece) && after == other.after &&
+               std::abs(silent - other.silent) <= kServerPiece;
     }
+    /// How many frames of the count it lost, less the silence in their place: negative where it holds more silence.
+    std::ptrdiff_t Lost() const { return (after - before + kRampTop) % kRampTop - 1 - silent; }
 };
 std::ostream& operator<<(std::ostream& out, const CountBreak& place);
 /// Where the count of a channel breaks, past the silence before it and up to the silence after it.

@@ -543,47 +543,89 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     // source whose sound came in just as the recording was resumed may have lost a few frames more than the pause,
     // which it gets back as silence there.
     constexpr std::ptrdiff_t kAroundCut = 10 * 48000 / 1000;
+    constexpr std::ptrdiff_t kTogether = 2 * 48000 / 1000;
+    constexpr auto kMakeUpFrames = static_cast<std::ptrdiff_t>(InStep{}.backWithin * 48000);
     std::array<std::ptrdiff_t, 2> cuts{};
     std::vector<std::ptrdiff_t> breaks; ///< Of either copy, around which the two aren't compared.
-    // Where the recorder put in silence for a step of the server's latency, and how many frames later the microphone's
-    // copy lies after the speakers' from there on.
-    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> madeUp;
+    /// Where a break in a copy moves the microphone's against the speakers', and by how many frames later.
+    struct Move {
+        std::ptrdiff_t at;
+        std::ptrdiff_t frames;
+    };
+    const auto moveOf = [](int channel, const CountBreak& place) {
+        return Move{place.at, channel == 1 ? -place.Lost() : place.Lost()};
+    };
+    // Where the server dropped more of one source's sound than of the other's, for every stream, as the plain
+    // recordings show: the copies step apart by the difference until the recorder makes it up with silence.
+    std::vector<Move> serverMoves;
+    // Where the recorder put in silence for a step of the server's latency: the copies stay that much apart.
+    std::vector<Move> latencyMoves;
+    // Where it put in silence that brought the copies back together.
+    std::vector<Move> madeUp;
+    const auto sumBefore = [](const std::vector<Move>& moves, std::ptrdiff_t at) {
+        std::ptrdiff_t sum = 0;
+        for (const Move& move : moves) {
+            sum += move.at < at ? move.frames : 0;
+        }
+        return sum;
+    };
     // Silence with none of the count lost, for a step of the source's arrivals later against the other's that the
     // plain recordings show, within the time that a drop is made up in: of all of that step or of a part of it.
     const auto makesUpLatency = [&](int channel, const CountBreak& place) {
         const double at = static_cast<double>(place.at) / 48000;
         const double since = at + (at >= kPauseAt ? paused.count() : 0);
         const double silence = static_cast<double>(place.silent) / 48000;
-        return place.after == place.before % kRampTop + 1 && std::ranges::any_of(latencySteps, [&](const ToneStep& s) {
+        return place.Lost() == -place.silent && std::ranges::any_of(latencySteps, [&](const ToneStep& s) {
                    const double later = channel == 1 ? s.size : -s.size;
                    return later > 0 && silence < later + InStep{}.within && since > s.at - 1 &&
                           since < s.at + InStep{}.backWithin;
                });
     };
+    std::vector<std::pair<int, CountBreak>> others;
     for (const int channel : {0, 1}) {
-        std::vector<CountBreak> ours;
         for (const CountBreak& place : FindBreaks(sound.Channel(channel))) {
             breaks.push_back(place.at);
             if (std::ranges::any_of(serverBreaks[channel], [&](const auto& other) { return place.SameAs(other); })) {
-                continue;
-            }
-            if (makesUpLatency(channel, place)) {
-                madeUp.emplace_back(place.at, channel == 1 ? place.silent : -place.silent);
+                serverMoves.push_back(moveOf(channel, place));
             } else {
-                ours.push_back(place);
+                others.emplace_back(channel, place);
             }
         }
-        ASSERT_THAT(ours, testing::SizeIs(1))
+    }
+    // Silence with none of the count lost that brings the copies back together within the time that a drop is made
+    // up in, after the server's drops put them apart; else silence for a step of latency. A drop delays a source's
+    // arrivals as a step of latency does.
+    std::ranges::sort(others, {}, [](const auto& other) { return other.second.at; });
+    std::array<std::vector<CountBreak>, 2> ours;
+    for (const auto& [channel, place] : others) {
+        const Move move = moveOf(channel, place);
+        const std::ptrdiff_t apart = sumBefore(serverMoves, place.at) + sumBefore(madeUp, place.at);
+        const bool lately = std::ranges::any_of(serverMoves, [&](const Move& server) {
+            return server.at < place.at && place.at < server.at + kMakeUpFrames;
+        });
+        if (place.Lost() == -place.silent && lately && std::abs(apart) > kTogether &&
+            std::abs(apart + move.frames) <= kTogether) {
+            madeUp.push_back(move);
+        } else if (makesUpLatency(channel, place)) {
+            latencyMoves.push_back(move);
+        } else {
+            ours[channel].push_back(place);
+        }
+    }
+    for (const int channel : {0, 1}) {
+        ASSERT_THAT(ours[channel], testing::SizeIs(1))
             << "in channel " << channel << ", where the server broke the count "
             << testing::PrintToString(serverBreaks[channel]) << "; the microphone's latency against the speakers' "
             << testing::PrintToString(latencySteps);
-        cuts[channel] = ours.front().at;
-        EXPECT_LE(ours.front().silent, kAroundCut) << "frames of silence at the pause in channel " << channel;
+        cuts[channel] = ours[channel].front().at;
+        EXPECT_LE(ours[channel].front().silent, kAroundCut) << "frames of silence at the pause in channel " << channel;
     }
     EXPECT_LE(std::abs(cuts[0] - cuts[1]), kAroundCut) << "frames between the cuts";
     // Everywhere else, each tenth of a second where both copies run and the first runs on for a while, the two copies
-    // are as close as they were lined up at the start. Each copy begins with the sound of the moment that its stream
-    // began, which its capture times tell to a fraction of a millisecond, so either may begin first.
+    // are as close as they were lined up at the start, but for the making up of a step of latency, and for the time
+    // that a drop is made up in after the server dropped more of one than of the other. Each copy begins with the
+    // sound of the moment that its stream began, which its capture times tell to a fraction of a millisecond, so
+    // either may begin first.
     const Sound first = sound.Channel(0);
     const std::ptrdiff_t begin = std::max(FindCount(first), FindCount(sound.Channel(1))) + 2 * first.rate / 1000;
     std::vector<std::ptrdiff_t> points;
@@ -602,13 +644,15 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     for (std::size_t i = 0; i < points.size(); ++i) {
         ASSERT_TRUE(lags[i].has_value()) << "at " << points[i] << ", the copies cut at " << cuts[0] << " and "
                                          << cuts[1];
-        std::ptrdiff_t lag = 0;
-        for (const auto& [at, frames] : madeUp) {
-            lag += at < points[i] ? frames : 0;
-        }
-        EXPECT_LE(std::abs(*lags[i] - lag), 2 * 48000 / 1000)
-            << "frames of the microphone's copy after the speakers' at " << points[i] / 48000.0 << " s, where " << lag
-            << " were made up for the server's latency";
+        const std::ptrdiff_t kept = sumBefore(latencyMoves, points[i]);
+        const std::ptrdiff_t apart = kept + sumBefore(serverMoves, points[i]) + sumBefore(madeUp, points[i]);
+        const bool makingUp = std::ranges::any_of(serverMoves, [&](const Move& server) {
+            return server.at < points[i] && points[i] < server.at + kMakeUpFrames;
+        });
+        EXPECT_TRUE(std::abs(*lags[i] - kept) <= kTogether || (makingUp && std::abs(*lags[i] - apart) <= kTogether))
+            << *lags[i] << " frames of the microphone's copy after the speakers' at " << points[i] / 48000.0
+            << " s, where the server's latency kept them " << kept << " apart, and its drops and their making up "
+            << apart - kept;
     }
 }
 

@@ -562,6 +562,11 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     std::vector<Move> latencyMoves;
     // Where it put in silence that brought the copies back together.
     std::vector<Move> madeUp;
+    // Whether the server's drops may still be being made up at a frame of the copies.
+    const auto whileMakingUp = [&](std::ptrdiff_t at) {
+        return std::ranges::any_of(
+            serverMoves, [&](const Move& server) { return server.at < at && at < server.at + kMakeUpFrames; });
+    };
     const auto sumBefore = [](const std::vector<Move>& moves, std::ptrdiff_t at) {
         std::ptrdiff_t sum = 0;
         for (const Move& move : moves) {
@@ -600,10 +605,7 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     for (const auto& [channel, place] : others) {
         const Move move = moveOf(channel, place);
         const std::ptrdiff_t apart = sumBefore(serverMoves, place.at) + sumBefore(madeUp, place.at);
-        const bool lately = std::ranges::any_of(serverMoves, [&](const Move& server) {
-            return server.at < place.at && place.at < server.at + kMakeUpFrames;
-        });
-        if (place.Lost() == -place.silent && lately && std::abs(apart) > kTogether &&
+        if (place.Lost() == -place.silent && whileMakingUp(place.at) && std::abs(apart) > kTogether &&
             std::abs(apart + move.frames) <= kTogether) {
             madeUp.push_back(move);
         } else if (makesUpLatency(channel, place)) {
@@ -646,10 +648,8 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
                                          << cuts[1];
         const std::ptrdiff_t kept = sumBefore(latencyMoves, points[i]);
         const std::ptrdiff_t apart = kept + sumBefore(serverMoves, points[i]) + sumBefore(madeUp, points[i]);
-        const bool makingUp = std::ranges::any_of(serverMoves, [&](const Move& server) {
-            return server.at < points[i] && points[i] < server.at + kMakeUpFrames;
-        });
-        EXPECT_TRUE(std::abs(*lags[i] - kept) <= kTogether || (makingUp && std::abs(*lags[i] - apart) <= kTogether))
+        EXPECT_TRUE(std::abs(*lags[i] - kept) <= kTogether ||
+                    (whileMakingUp(points[i]) && std::abs(*lags[i] - apart) <= kTogether))
             << *lags[i] << " frames of the microphone's copy after the speakers' at " << points[i] / 48000.0
             << " s, where the server's latency kept them " << kept << " apart, and its drops and their making up "
             << apart - kept;

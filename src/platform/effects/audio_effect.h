@@ -54,8 +54,9 @@ public:
     /// The samples that are pushed into an input next were captured from `time` on, in seconds of the monotonic clock,
     /// by a device that keeps `clock` as its server shows it. A mixer keeps its inputs in step by these times, and
     /// leaves them alone without them; inputs shown on one clock keep one rate by the server's account. Where
-    /// `inLockstep`, the server hands that clock's sound to all its streams at once.
-    virtual void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) = 0;
+    /// `inLockstep`, the server hands that clock's sound to all its streams at once. The take had been paused for
+    /// `paused` seconds before them, whose sound was cut: the time less that is their moment in the take.
+    virtual void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep, double paused) = 0;
     /// The samples that are pushed into an input next are silence that stands for its device's sound from `time` on,
     /// which the device never gave. A mixer puts an input that comes back after it was given up by these times too.
     virtual void NoteSilence(int input, double time) = 0;

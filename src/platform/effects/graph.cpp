@@ -89,10 +89,10 @@ int Graph::Push(int input, const std::uint8_t* const* planes, int count) {
     return count;
 }
 
-void Graph::NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) {
+void Graph::NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep, double paused) {
     const auto entry = inputs_.find(input);
     if (running_ && entry != inputs_.end() && entry->second.pin) {
-        mixer_->NoteCapture(*entry->second.pin, time, entry->second.pushedSeconds, clock, inLockstep);
+        mixer_->NoteCapture(*entry->second.pin, time, entry->second.pushedSeconds, clock, inLockstep, paused);
     }
 }
 

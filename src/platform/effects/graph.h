@@ -33,8 +33,9 @@ public:
     /// Fails for inputs that don't come together in one mixer, and for formats that a processor can't work in.
     bool Start(const AEFormat& output);
     int Push(int input, const std::uint8_t* const* planes, int count);
-    /// The sound that is pushed into an input next was captured from `time` on, in seconds of the monotonic clock.
-    void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep);
+    /// The sound that is pushed into an input next was captured from `time` on, in seconds of the monotonic clock,
+    /// after the take had been paused for `paused` seconds.
+    void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep, double paused);
     /// What is pushed into an input next is silence that stands for its sound from `time` on.
     void NoteSilence(int input, double time);
     /// Moves all that is held back to the output. Nothing can be pushed afterwards.

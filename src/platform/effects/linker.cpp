@@ -27,8 +27,8 @@ public:
         return graph_.Push(input, planes, count);
     }
 
-    void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep) override {
-        graph_.NoteCapture(input, time, clock, inLockstep);
+    void NoteCapture(int input, double time, const os::SoundClock& clock, bool inLockstep, double paused) override {
+        graph_.NoteCapture(input, time, clock, inLockstep, paused);
     }
 
     void NoteSilence(int input, double time) override { graph_.NoteSilence(input, time); }

@@ -105,7 +105,8 @@ bool Mixer::OpenPin(int pin, const AEFormat& input) {
     return target.converter.Open(input, format_);
 }
 
-void Mixer::NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep) {
+void Mixer::NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep,
+                        double paused) {
     Pin& noted = pins_.at(pin);
     if (noted.shown != clock) {
         noted.shown = clock;
@@ -116,7 +117,14 @@ void Mixer::NoteCapture(int pin, double time, double position, const os::SoundCl
     noted.inLockstep = inLockstep;
     NoteMoment(noted, {time, noted.inSeconds, false});
     noted.clock.Note(time, position);
-    drops_.Note(pin, time, position);
+    // By its moment in the take: a pause cuts as much of both sources' sound, which puts both that much later.
+    drops_.Note(pin, time - paused, position);
+    if (os::IsDebugOutputEnabled() && paused != noted.paused) {
+        char line[96];
+        std::snprintf(line, sizeof line, "paused %d %.6f before %.6f\n", pin, paused, position);
+        os::DebugOutput(line);
+    }
+    noted.paused = paused;
     if (os::IsDebugOutputEnabled()) {
         char line[96];
         std::snprintf(line, sizeof line, "arrival %d %.6f %.6f ", pin, time, position);

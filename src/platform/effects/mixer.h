@@ -35,8 +35,10 @@ public:
     bool OpenPin(int pin, const AEFormat& input);
     /// The sound that a pin's source gives from `position` on, in seconds of its own, was captured at `time`, in
     /// seconds of the monotonic clock, by a device that keeps `clock` as its server shows it, which hands the clock's
-    /// sound to all its streams at once where `inLockstep`.
-    void NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep = false);
+    /// sound to all its streams at once where `inLockstep`, after the take had been paused for `paused` seconds, whose
+    /// sound was cut.
+    void NoteCapture(int pin, double time, double position, const os::SoundClock& clock, bool inLockstep = false,
+                     double paused = 0);
     /// What a pin is given next is silence that stands for its source's sound from `time` on, in seconds of the
     /// monotonic clock, which its device never gave.
     void NoteSilence(int pin, double time);
@@ -80,6 +82,7 @@ private:
         int offTimerPeriods = 0;  ///< In a row, that a device shown on the system timer has seemed far off it.
         bool offTheTimer = false; ///< Whether it has for long enough to be taken at its estimate.
         bool inLockstep = false;
+        double paused = 0; ///< How long the take had been paused before the sound noted last.
         /// Of the sound that waits in it, and of what comes next: the first is of its first sample.
         std::deque<Moment> moments;
         /// Given up while the moments of both pins were known: it comes back in its place.

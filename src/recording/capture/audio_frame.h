@@ -32,6 +32,7 @@ struct CqAudioFrame {
         copy->standsFor = standsFor;
         copy->clock = clock;
         copy->clockInLockstep = clockInLockstep;
+        copy->paused = paused;
         return copy;
     }
 
@@ -51,6 +52,9 @@ struct CqAudioFrame {
     bool clockInLockstep = false;
     /// Of silence that stands in for sound that no device gave: the moment at which it begins.
     std::optional<std::chrono::steady_clock::time_point> standsFor;
+    /// Of sound that a device captured: how long the take had been paused before it, all the pauses whose sound was
+    /// cut. `captured` less this is its moment in the take, which a pause doesn't move on.
+    std::chrono::steady_clock::duration paused{};
 };
 
 /// Receives what a capture pump delivers.

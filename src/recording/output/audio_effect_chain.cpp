@@ -78,21 +78,18 @@ int CAudioEffectChain::Reset(int frameSize, const RAE::AEFormat& output, const C
     return InitMixer(output, parameters.outputEffects, speakerFormat, micFormat);
 }
 
-int CAudioEffectChain::Push(int input, const std::int16_t* samples, int frames,
-                            std::optional<std::chrono::steady_clock::time_point> captured, const os::SoundClock& clock,
-                            bool inLockstep, std::optional<std::chrono::steady_clock::time_point> standsFor) {
+int CAudioEffectChain::Push(int input, const CqAudioFrame& block, int frames) {
     if (!graph_) {
         return 0;
     }
-    const auto seconds = [](std::chrono::steady_clock::time_point time) {
-        return std::chrono::duration<double>(time.time_since_epoch()).count();
-    };
-    if (captured) {
-        graph_->NoteCapture(input, seconds(*captured), clock, inLockstep);
-    } else if (standsFor) {
-        graph_->NoteSilence(input, seconds(*standsFor));
+    using Seconds = std::chrono::duration<double>;
+    if (block.captured) {
+        graph_->NoteCapture(input, Seconds(block.captured->time_since_epoch()).count(), block.clock,
+                            block.clockInLockstep, Seconds(block.paused).count());
+    } else if (block.standsFor) {
+        graph_->NoteSilence(input, Seconds(block.standsFor->time_since_epoch()).count());
     }
-    const auto* plane = reinterpret_cast<const std::uint8_t*>(samples);
+    const auto* plane = reinterpret_cast<const std::uint8_t*>(block.samples.data());
     return graph_->Push(input, &plane, frames);
 }
 

@@ -34,14 +34,9 @@ public:
     int Reset(int frameSize, const RAE::AEFormat& output, const CArgOutput& parameters,
               const CqAudioFrame& speakerFormat, const CqAudioFrame& micFormat);
 
-    /// Returns the number of frames taken. For sound of a device, `captured` is when the first of them was captured,
-    /// `clock` the clock that the device keeps, and `inLockstep` whether the server hands that clock's sound to all
-    /// its streams at once. For silence that stands in for sound that no device gave, `standsFor` is the moment at
-    /// which it begins.
-    int Push(int input, const std::int16_t* samples, int frames,
-             std::optional<std::chrono::steady_clock::time_point> captured = std::nullopt,
-             const os::SoundClock& clock = {}, bool inLockstep = false,
-             std::optional<std::chrono::steady_clock::time_point> standsFor = std::nullopt);
+    /// Takes the first `frames` of a block, by when it was captured, by which clock and after which pauses, or by the
+    /// moment that its silence stands for. Returns the number taken.
+    int Push(int input, const CqAudioFrame& block, int frames);
     /// After the last push: makes available what the effects and the mixer hold back.
     void Finish();
     int Available() const;

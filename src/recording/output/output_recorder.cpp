@@ -15,8 +15,8 @@
 namespace mivo {
 namespace {
 
-std::vector<PauseSpans::Part> PartsOfWhole(int frames) {
-    return {{0, frames}};
+bool IsWhole(const std::vector<PauseSpans::Part>& parts, int frames) {
+    return parts.size() == 1 && parts.front().first == 0 && parts.front().last == frames;
 }
 
 /// To the debug output: what a pause kept of a block that it cut in part.
@@ -25,8 +25,8 @@ void TracePauseCut(const CqAudioFrame& frame, std::chrono::steady_clock::time_po
     std::string line =
         FormatString("pause cut %d %.6f %d: silence %d, kept", frame.source,
                      std::chrono::duration<double>(begins.time_since_epoch()).count(), frame.frames, silence);
-    for (const auto& [first, last] : parts) {
-        line += FormatString(" %d-%d", first, last);
+    for (const PauseSpans::Part& part : parts) {
+        line += FormatString(" %d-%d", part.first, part.last);
     }
     os::DebugLine(line);
 }
@@ -126,7 +126,7 @@ void COutputRecorder::Queue(const CqAudioFrame& frame, const PauseSpans::Kept& k
                             std::chrono::steady_clock::time_point arrival) {
     const auto& [silence, parts] = kept;
     const auto begins = frame.captured.value_or(frame.standsFor.value_or(arrival));
-    if (os::IsDebugOutputEnabled() && (silence > 0 || (!parts.empty() && parts != PartsOfWhole(frame.frames)))) {
+    if (os::IsDebugOutputEnabled() && (silence > 0 || (!parts.empty() && !IsWhole(parts, frame.frames)))) {
         TracePauseCut(frame, begins, silence, parts);
     }
     const auto queue = [&](std::unique_ptr<CqAudioFrame> part) {
@@ -144,8 +144,9 @@ void COutputRecorder::Queue(const CqAudioFrame& frame, const PauseSpans::Kept& k
         filler->standsFor = begins - silence * perFrame;
         queue(std::move(filler));
     }
-    for (const auto& [first, last] : parts) {
+    for (const auto& [first, last, paused] : parts) {
         auto part = frame.Clone();
+        part->paused = paused;
         if (last - first != frame.frames) {
             const auto channels = static_cast<std::ptrdiff_t>(frame.channels);
             part->samples.assign(frame.samples.begin() + first * channels, frame.samples.begin() + last * channels);

@@ -266,9 +266,7 @@ int OutputSession::ProcessCaptureCmd(const CCmdProcessCapture& command, const AV
             return error;
         }
     }
-    source.seconds += static_cast<double>(chain_.Push(input, frame.samples.data(), frames, frame.captured, frame.clock,
-                                                      frame.clockInLockstep, frame.standsFor)) /
-                      frame.sampleRate;
+    source.seconds += static_cast<double>(chain_.Push(input, frame, frames)) / frame.sampleRate;
     link_.recordedMs = std::llround(1000 * std::max(sources_[0].seconds, sources_[1].seconds));
     return 0;
 }

@@ -61,7 +61,7 @@ std::vector<PauseSpans::Kept> PauseSpans::Keep(int source, Clock::time_point sta
     const std::lock_guard lock(mutex_);
     Cut& cut = cuts_[source];
     if ((frames < 1 || rate < 1) && cut.held.empty()) {
-        return {{.parts = {{0, std::max(frames, 0)}}}};
+        return {{.parts = {{0, std::max(frames, 0), cut.progress.paused}}}};
     }
     Block block{.stamp = stamp,
                 .captured = cut.Captured(stamp),
@@ -114,7 +114,7 @@ PauseSpans::Kept PauseSpans::Decide(Progress& cut, const Block& block, Clock::ti
     Kept kept;
     const auto keep = [&](int from, int to) {
         if (to > from) {
-            kept.parts.emplace_back(from, to);
+            kept.parts.push_back({from, to, cut.paused});
         }
     };
     int frame = 0;
@@ -151,6 +151,8 @@ PauseSpans::Kept PauseSpans::Decide(Progress& cut, const Block& block, Clock::ti
         const bool through = last - frame >= owed || lost < frames;
         frame = last;
         if (through) {
+            // Whatever the source lost, what it keeps from here on comes the span's length later than without it.
+            cut.paused += *span.to - span.from;
             ++cut.span;
             cut.since.reset();
         }

@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace mivo {
@@ -26,8 +25,16 @@ namespace mivo {
 class PauseSpans {
 public:
     using Clock = std::chrono::steady_clock;
-    /// Frame indices, the first kept and the one after the last.
-    using Part = std::pair<int, int>;
+    /// Frames of a block that stay.
+    struct Part {
+        int first = 0; ///< The index of the first.
+        int last = 0;  ///< The index of the one after the last.
+        /// How long the take had been paused before them, all its pauses whose sound was cut: their capture time less
+        /// this is their moment in the take, which a pause doesn't move on.
+        Clock::duration paused{};
+
+        bool operator==(const Part&) const = default;
+    };
     struct Kept {
         /// Frames of silence that go before the parts: a source whose sound came in while the pause ran may have lost
         /// more than its length, since capture times come late, and is given back the rest as silence.
@@ -57,6 +64,7 @@ private:
         std::size_t span = 0;                   ///< The first that it isn't through yet.
         std::optional<Clock::time_point> since; ///< Where the cut for that span began, once it has.
         double droppedSeconds = 0;              ///< By that cut so far.
+        Clock::duration paused{};               ///< The lengths of the spans that it is through.
     };
     struct Block {
         Clock::time_point stamp;

@@ -260,9 +260,13 @@ protected:
             } else {
                 const Skew& skew = notedLate_[input];
                 const double late = seconds >= skew.from && seconds < skew.until ? skew.by : 0;
-                graph->NoteCapture(input, kTakeStart + late + seconds, os::SoundClock::SystemTimer(), false);
+                const double paused = seconds >= paused_.second ? paused_.second - paused_.first : 0;
+                // The sound that the server dropped never comes: what comes in its place was captured that much later.
+                const int lost = seconds >= dropped_[input].at ? dropped_[input].frames : 0;
+                graph->NoteCapture(input, kTakeStart + late + seconds + lost / 48000.0, os::SoundClock::SystemTimer(),
+                                   inLockstep_, paused);
                 for (int frame = 0; frame < kBlock; ++frame) {
-                    sound.samples[2 * frame + input] = Count(block * kBlock + frame);
+                    sound.samples[2 * frame + input] = Count(block * kBlock + frame + lost);
                 }
             }
             PushAll(*graph, input, sound);
@@ -312,7 +316,15 @@ protected:
         double until = 0;
     };
 
+    /// Frames of a source's sound that the server dropped, from when into the take.
+    struct Dropped {
+        double at = 1e9;
+        int frames = 0;
+    };
+
     std::pair<double, double> paused_; ///< Where a pause drops both sources' sound, by when it was captured.
+    bool inLockstep_ = false;          ///< Whether the server says that it hands both sources' sound over at once.
+    std::array<Dropped, 2> dropped_{};
     std::array<Skew, 2> notedLate_{};
     std::array<int, 2> next_{};
     std::array<Sound, 2> delivered_{Sound{48000, 1, {}}, Sound{48000, 1, {}}};
@@ -346,6 +358,51 @@ const Return kReturns[] = {{"AfterTheQuietIsJudged", 5.6, 5.6, 5.6, 0.5, {}},
                            {"AfterAPause", 5.6, 5.6, 5.6, 0.5, {4.5, 5.3}}};
 INSTANTIATE_TEST_SUITE_P(Mix, Rejoin, testing::ValuesIn(kReturns),
                          [](const testing::TestParamInfo<Return>& info) { return std::string(info.param.name); });
+
+struct PauseOfTake {
+    const char* name;
+    std::pair<double, double> span; ///< Where it begins and ends, by when the sound was captured.
+
+    friend void PrintTo(const PauseOfTake& pause, std::ostream* out) { *out << pause.name; }
+};
+
+class DroppedPiece : public ReplayedTake, public testing::WithParamInterface<PauseOfTake> {};
+
+/// A server that hands both sources' sound over in lockstep dropped a piece of the microphone's in the take's first
+/// seconds: the microphone gets as much silence, and lies beside the speakers again within ten seconds, though the take
+/// was paused before the seconds after the drop had shown it. A pause cuts the same length of both sources' sound.
+TEST_P(DroppedPiece, IsMadeUpWithinTenSecondsThoughTheTakeIsPausedMeanwhile) {
+    constexpr double kDropAt = 1.8;
+    constexpr int kPiece = 256;
+    paused_ = GetParam().span;
+    inLockstep_ = true;
+    dropped_[kMic] = {kDropAt, kPiece};
+    Start(Tone(0, 0), Tone(0, 0));
+    InStep(13.0 + paused_.second - paused_.first);
+    graph->Build(kBuildEndOfInput);
+    const Sound mixed = Output();
+    std::size_t silent = 0;
+    std::size_t lastApart = 0;
+    for (std::size_t frame = 0; frame < mixed.Frames(); ++frame) {
+        const std::int16_t speakers = mixed.samples[2 * frame + kSpeakers];
+        const std::int16_t mic = mixed.samples[2 * frame + kMic];
+        if (speakers == 0) {
+            continue; // The microphone's last sound, which its silence put beyond the end of the speakers'.
+        }
+        silent += mic == 0 ? 1 : 0;
+        lastApart = mic != 0 && mic != speakers ? frame : lastApart;
+    }
+    EXPECT_EQ(silent, static_cast<std::size_t>(kPiece));
+    EXPECT_LT(static_cast<double>(lastApart) / 48000, kDropAt + 10) << "made up only then";
+}
+
+const PauseOfTake kPausesAfterADrop[] = {{"NotPaused", {}},
+                                         {"PausedAt5s", {5.0, 6.5}},
+                                         {"PausedAt8s", {8.0, 9.5}},
+                                         {"PausedAt8_5s", {8.5, 10.0}},
+                                         {"PausedAt9_5s", {9.5, 11.0}}};
+INSTANTIATE_TEST_SUITE_P(Mix, DroppedPiece, testing::ValuesIn(kPausesAfterADrop),
+                         [](const testing::TestParamInfo<PauseOfTake>& info) { return std::string(info.param.name); });
 
 /// How a microphone's capture hands over its first sound when its device opens late.
 /// A stream that opens beside one that runs gets its sound a little later at first, and the other's comes a little

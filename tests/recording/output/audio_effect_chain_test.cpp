@@ -29,7 +29,7 @@ protected:
     }
 
     void Push(int input, int frames, std::int16_t value) {
-        ASSERT_EQ(chain.Push(input, std::vector(frames * 2, value).data(), frames), frames);
+        ASSERT_EQ(chain.Push(input, CqAudioFrame(frames, 2, 48000, AUDIO_SOURCE_MIC, value), frames), frames);
     }
 
     /// The right channel of all that is available in kFloatPlanes.

@@ -4,23 +4,37 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 
 namespace mivo {
 namespace {
 
+using std::chrono::milliseconds;
 using testing::ElementsAre;
-using Part = PauseSpans::Part;
+
+/// Frames of a source's sound that stay, counted from its first frame, and the pauses' length before them; silence
+/// that it is given is a part from -1 of that length.
+struct Stays {
+    int first;
+    int last;
+    int pausedMs = 0;
+
+    bool operator==(const Stays&) const = default;
+    friend void PrintTo(const Stays& part, std::ostream* out) {
+        *out << "{" << part.first << ", " << part.last << ", paused " << part.pausedMs << " ms}";
+    }
+};
 
 PauseSpans::Clock::time_point At(int milliseconds) {
     return PauseSpans::Clock::time_point(std::chrono::milliseconds(milliseconds));
 }
 
 /// Feeds a source blocks of 100 frames at 1 kHz, captured at the given moments and arriving at the given ones (else
-/// as their last frame is captured), and gives the parts of its sound that stay, counted from its first frame; silence
-/// that it is given is a part from -1 of that length. `Before` runs before the block of that index.
-std::vector<Part> Feed(PauseSpans& pauses, int source, const std::vector<int>& blocksMs, std::size_t beforeIndex = 0,
-                       const std::function<void()>& before = {}, const std::vector<int>& arrivalsMs = {}) {
-    std::vector<Part> kept;
+/// as their last frame is captured), and gives the parts of its sound that stay. `Before` runs before the block of
+/// that index.
+std::vector<Stays> Feed(PauseSpans& pauses, int source, const std::vector<int>& blocksMs, std::size_t beforeIndex = 0,
+                        const std::function<void()>& before = {}, const std::vector<int>& arrivalsMs = {}) {
+    std::vector<Stays> kept;
     std::deque<int> offsets; ///< Of the blocks whose fate is still to come.
     for (std::size_t index = 0; index < blocksMs.size(); ++index) {
         if (before && index == beforeIndex) {
@@ -32,13 +46,14 @@ std::vector<Part> Feed(PauseSpans& pauses, int source, const std::vector<int>& b
             const int offset = offsets.front();
             offsets.pop_front();
             if (silence > 0) {
-                kept.emplace_back(-1, silence);
+                kept.push_back({-1, silence});
             }
-            for (const auto& [first, last] : parts) {
-                if (!kept.empty() && kept.back().second == offset + first) {
-                    kept.back().second = offset + last;
+            for (const auto& [first, last, paused] : parts) {
+                const int pausedMs = static_cast<int>(std::chrono::round<milliseconds>(paused).count());
+                if (!kept.empty() && kept.back().last == offset + first && kept.back().pausedMs == pausedMs) {
+                    kept.back().last = offset + last;
                 } else {
-                    kept.emplace_back(offset + first, offset + last);
+                    kept.push_back({offset + first, offset + last, pausedMs});
                 }
             }
         }
@@ -57,24 +72,28 @@ std::vector<int> Blocks(int fromMs, int toMs, std::vector<int> lateMs = {0}) {
 }
 
 /// Paused from 1050 to 1550 ms: each source loses the first 500 ms of sound that it captured from then on, however
-/// its capture times stray and whenever its sound arrives, but no sound that it captured well after the resume.
+/// its capture times stray and whenever its sound arrives, but no sound that it captured well after the resume; all
+/// that it keeps from the resume on comes after 500 ms of pause, whatever it lost.
 TEST(PauseSpans, EachSourceLosesThePausesLengthFromWhereItBegan) {
     const struct {
         const char* what;
         std::vector<int> blocks;
         std::size_t resumedBefore; ///< The block that arrives first after the resume.
-        std::vector<Part> kept;
+        std::vector<Stays> kept;
     } cases[] = {
-        {"on time", Blocks(800, 1900), 7, {{0, 250}, {750, 1200}}},
+        {"on time", Blocks(800, 1900), 7, {{0, 250}, {750, 1200, 500}}},
         // The block from 1500 ms came in before the resume and was lost whole, 50 ms more than the pause.
-        {"arriving at the resume", Blocks(800, 1900), 8, {{0, 250}, {-1, 50}, {800, 1200}}},
-        {"arriving late", Blocks(800, 1900), 5, {{0, 250}, {750, 1200}}},
+        {"arriving at the resume", Blocks(800, 1900), 8, {{0, 250}, {-1, 50}, {800, 1200, 500}}},
+        {"arriving late", Blocks(800, 1900), 5, {{0, 250}, {750, 1200, 500}}},
         // As on time: the least late blocks say when each was captured.
-        {"late by a straying latency", Blocks(800, 1900, {0, 3, 1, 4, 0, 2}), 7, {{0, 250}, {750, 1200}}},
-        {"late by a latency that grows", Blocks(800, 1900, {0, 0, 4, 8, 12, 16, 20, 24}), 7, {{0, 250}, {750, 1200}}},
-        {"losing 600 ms in the pause", {800, 900, 1000, 1700, 1800, 1900, 2000}, 3, {{0, 250}, {300, 700}}},
-        {"beginning in the pause", Blocks(1300, 1900), 2, {{250, 700}}},
-        {"beginning after it", Blocks(1600, 1900), 0, {{0, 400}}},
+        {"late by a straying latency", Blocks(800, 1900, {0, 3, 1, 4, 0, 2}), 7, {{0, 250}, {750, 1200, 500}}},
+        {"late by a latency that grows",
+         Blocks(800, 1900, {0, 0, 4, 8, 12, 16, 20, 24}),
+         7,
+         {{0, 250}, {750, 1200, 500}}},
+        {"losing 600 ms in the pause", {800, 900, 1000, 1700, 1800, 1900, 2000}, 3, {{0, 250}, {300, 700, 500}}},
+        {"beginning in the pause", Blocks(1300, 1900), 2, {{250, 700, 500}}},
+        {"beginning after it", Blocks(1600, 1900), 0, {{0, 400, 500}}},
     };
     for (const auto& each : cases) {
         PauseSpans pauses;
@@ -112,7 +131,7 @@ TEST(PauseSpans, TheBurstOfAServerThatStalledLosesThePausesLengthAsAnySound) {
         pauses.Pause(At(1050));
         EXPECT_EQ(Feed(
                       pauses, 0, each.blocks, each.resumedBefore, [&] { pauses.Resume(At(1550)); }, each.arrivals),
-                  (std::vector<Part>{{0, 250}, {750, 1500}}))
+                  (std::vector<Stays>{{0, 250}, {750, 1500, 500}}))
             << each.what;
     }
 }
@@ -120,18 +139,18 @@ TEST(PauseSpans, TheBurstOfAServerThatStalledLosesThePausesLengthAsAnySound) {
 TEST(PauseSpans, KeepEachSourcesCutApartAndStartAfresh) {
     PauseSpans pauses;
     pauses.Pause(At(1050));
-    EXPECT_THAT(Feed(pauses, 0, Blocks(800, 1500)), ElementsAre(Part{0, 250}));
-    EXPECT_THAT(Feed(pauses, 1, Blocks(1000, 1100)), ElementsAre(Part{0, 50}));
+    EXPECT_THAT(Feed(pauses, 0, Blocks(800, 1500)), ElementsAre(Stays{0, 250}));
+    EXPECT_THAT(Feed(pauses, 1, Blocks(1000, 1100)), ElementsAre(Stays{0, 50}));
     pauses.Resume(At(1550));
     // Its block from 1500 ms came in before the resume.
-    EXPECT_THAT(Feed(pauses, 0, Blocks(1600, 1700)), ElementsAre(Part{-1, 50}, Part{0, 200}));
-    EXPECT_THAT(Feed(pauses, 1, Blocks(1200, 1700)), ElementsAre(Part{350, 600}));
+    EXPECT_THAT(Feed(pauses, 0, Blocks(1600, 1700)), ElementsAre(Stays{-1, 50}, Stays{0, 200, 500}));
+    EXPECT_THAT(Feed(pauses, 1, Blocks(1200, 1700)), ElementsAre(Stays{350, 600, 500}));
     // A pause within one block, at 48 kHz.
     pauses.Clear();
     pauses.Pause(At(2001));
     pauses.Resume(At(2002));
     EXPECT_THAT(pauses.Keep(0, At(2000), 480, 48000, At(2010)),
-                ElementsAre(PauseSpans::Kept{.parts = {{0, 48}, {96, 480}}}));
+                ElementsAre(PauseSpans::Kept{.parts = {{0, 48}, {96, 480, milliseconds(1)}}}));
     pauses.Clear();
     EXPECT_THAT(pauses.Keep(0, At(1000), 100, 1000, At(1100)), ElementsAre(PauseSpans::Kept{.parts = {{0, 100}}}));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
@@ -116,13 +117,17 @@ void Mixer::NoteCapture(int pin, double time, double position, const os::SoundCl
     }
     noted.inLockstep = inLockstep;
     NoteMoment(noted, {time, noted.inSeconds, false});
-    noted.clock.Note(time, position);
-    // By its moment in the take: a pause cuts as much of both sources' sound, which puts both that much later.
+    // A pause cuts as much of both sources' sound as it lasts, while their devices run on: the clock counts the sound
+    // that was cut, and the drop watch goes by the moment in the take, which both come that much later against.
+    noted.clock.Note(time, position + paused);
     drops_.Note(pin, time - paused, position);
     if (os::IsDebugOutputEnabled() && paused != noted.paused) {
         char line[96];
         std::snprintf(line, sizeof line, "paused %d %.6f before %.6f\n", pin, paused, position);
         os::DebugOutput(line);
+    }
+    if (pin == 1 && paused > noted.paused) {
+        KeepStepAcrossPause(paused - noted.paused);
     }
     noted.paused = paused;
     if (os::IsDebugOutputEnabled()) {
@@ -152,7 +157,12 @@ void Mixer::Process(int pin, Samples& samples) {
     const std::size_t before = fed.waiting.Back().size();
     fed.inSeconds += fed.converter.SecondsOf(samples.size());
     fed.converter.Convert(samples, fed.waiting.Back());
-    fed.outSeconds += Seconds(fed.waiting.Back().size() - before);
+    Samples& given = fed.waiting.Back();
+    const std::size_t leftOut = std::min(fed.toLeaveOut, given.size() - before);
+    given.erase(given.begin() + static_cast<std::ptrdiff_t>(before),
+                given.begin() + static_cast<std::ptrdiff_t>(before + leftOut));
+    fed.toLeaveOut -= leftOut;
+    fed.outSeconds += Seconds(given.size() - before);
     samples.clear();
     if (!fed.live) {
         if (fed.awaited && !fed.moments.empty() && !other.moments.empty() &&
@@ -420,6 +430,7 @@ void Mixer::KeepStep(std::size_t mixedValues) {
     const std::optional<DeviceClock::Rate> clock = RateOf(pins_[0]);
     const std::optional<DeviceClock::Rate> stretched = RateOf(pins_[1]);
     const double ratio = RateRatio(clock, stretched);
+    ratio_ = ratio;
     const int distance = kStretchSeconds * format_.rate;
     if (ShownOnOneClock() && !following_) {
         pins_[1].converter.Stretch(0, distance);
@@ -444,11 +455,42 @@ void Mixer::KeepStep(std::size_t mixedValues) {
 /// window only, so the sound before that keeps the ratios that held while it was in the window: an estimate that moves
 /// after hours doesn't move the microphone by what it moved times the hours.
 double Mixer::Drifted(double ratio) {
-    const double elapsed = pins_[1].inSeconds - line_->inSeconds;
+    const double elapsed = pins_[1].inSeconds - line_->inSeconds + line_->pausedSeconds;
     const double settled = std::max(elapsed - DeviceClock::kWindowSeconds, 0.0);
     line_->settledDrift += (ratio - 1) * (settled - line_->settledSeconds);
     line_->settledSeconds = settled;
     return line_->settledDrift + (ratio - 1) * (elapsed - settled);
+}
+
+/// The sound of pin 1 that is given next follows a pause, which cut as much of both sources' sound, while their devices
+/// ran on at rates of their own: pin 1's is put where its clock puts it at once, with silence or by leaving out what it
+/// kept beyond the other's, as the stretch would have put it had the take gone on. Where the clocks are not yet known
+/// to differ, the stretch makes up what they drifted once they are, as it does for the sound.
+void Mixer::KeepStepAcrossPause(double paused) {
+    if (!line_) {
+        return;
+    }
+    line_->pausedSeconds += paused;
+    const long frames = std::lround((ratio_ - 1) * paused * format_.rate);
+    if (frames == 0) {
+        return;
+    }
+    Pin& pin = pins_[1];
+    const auto values = static_cast<std::size_t>(std::labs(frames)) * format_.channels;
+    if (frames > 0) {
+        pin.waiting.Back().resize(pin.waiting.Back().size() + values);
+        pin.outSeconds += Seconds(values);
+    } else {
+        pin.toLeaveOut += values;
+    }
+    if (os::IsDebugOutputEnabled()) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "pin 1 after a pause of %.3f s: %.2f ms of %s, as the clocks ran %.1f ppm apart\n", paused,
+                      std::labs(frames) * 1e3 / format_.rate, frames > 0 ? "silence" : "its sound left out",
+                      (ratio_ - 1) * 1e6);
+        os::DebugOutput(line);
+    }
 }
 
 void Mixer::TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched,

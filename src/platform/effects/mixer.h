@@ -82,7 +82,8 @@ private:
         int offTimerPeriods = 0;  ///< In a row, that a device shown on the system timer has seemed far off it.
         bool offTheTimer = false; ///< Whether it has for long enough to be taken at its estimate.
         bool inLockstep = false;
-        double paused = 0; ///< How long the take had been paused before the sound noted last.
+        double paused = 0;          ///< How long the take had been paused before the sound noted last.
+        std::size_t toLeaveOut = 0; ///< Values of what it is given next that are left out.
         /// Of the sound that waits in it, and of what comes next: the first is of its first sample.
         std::deque<Moment> moments;
         /// Given up while the moments of both pins were known: it comes back in its place.
@@ -97,6 +98,9 @@ private:
         double lengthened;         ///< How much longer pin 1's output was than its input.
         double settledSeconds = 0; ///< Of pin 1's sound since, that which has left the clock estimates' window.
         double settledDrift = 0;   ///< How much longer that should have become.
+        /// How long the take has been paused since, by pin 1's notes: its device's clock ran on meanwhile, as the
+        /// other's did, while as much sound of each was cut.
+        double pausedSeconds = 0;
     };
 
     double Seconds(std::size_t values) const;
@@ -127,6 +131,7 @@ private:
     double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);
     double Drifted(double ratio);
+    void KeepStepAcrossPause(double paused);
     /// To the debug output: each clock's slope and spread, and the stretch.
     void TraceStep(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched,
                    double stretch, double behind) const;
@@ -136,6 +141,7 @@ private:
     std::optional<Line> line_;
     DropWatch drops_;          ///< Since the two were lined up.
     bool following_ = false;   ///< Whether the clocks are known to differ: they are two.
+    double ratio_ = 1.0;       ///< By how much pin 1's sound is lengthened against pin 0's, as the clocks differ.
     int differingPeriods_ = 0; ///< In a row, by more than both estimates' doubt.
     int farApartPeriods_ = 0;  ///< In a row, by more than twice that.
     std::size_t periodValues_ = 0;

@@ -39,8 +39,9 @@ struct Drop {
 struct Arrivals {
     struct Floor {
         int pin;
-        double position; ///< Seconds of the pin's sound.
-        double lateness; ///< Its capture time less its position.
+        double position;   ///< Seconds of the pin's sound.
+        double lateness;   ///< Its capture time less its position.
+        double paused = 0; ///< How long the take had been paused before it, whose sound was cut.
     };
 
     std::array<os::SoundClock, Mixer::kPins> clocks; ///< As the server showed them.
@@ -191,7 +192,7 @@ void Replay(const Arrivals& arrivals, int rate, bool inLockstep, int seconds, Fi
     for (int second = 0; second < seconds; ++second) {
         for (; floor != arrivals.floors.end() && floor->position < second + 1; ++floor) {
             mixer.NoteCapture(floor->pin, floor->position + floor->lateness, floor->position,
-                              arrivals.clocks[floor->pin], inLockstep);
+                              arrivals.clocks[floor->pin], inLockstep, floor->paused);
         }
         for (int pin = 0; pin < Mixer::kPins; ++pin) {
             Samples block(rate, 0.0F);
@@ -204,9 +205,9 @@ void Replay(const Arrivals& arrivals, int rate, bool inLockstep, int seconds, Fi
     }
 }
 
-/// Pin 1 gives a click at each whole second, pin 0 silence; the mixer's output shows where each click went: how much
-/// later than its second, in seconds, each click came out.
-std::vector<double> ReplayClicks(const Arrivals& arrivals) {
+/// Pin 1 gives a click at each whole second, or `clickAt` seconds after it, pin 0 silence; the mixer's output shows
+/// where each click went: how much later than its second, in seconds, each click came out.
+std::vector<double> ReplayClicks(const Arrivals& arrivals, double clickAt = 0) {
     constexpr int kRate = 8000;
     std::vector<double> clicks;
     std::size_t at = 0;                    // Of the output.
@@ -214,7 +215,8 @@ std::vector<double> ReplayClicks(const Arrivals& arrivals) {
     // Each whole second of the notes.
     const int seconds = static_cast<int>(std::ceil(arrivals.floors.back().position)) - 1;
     Replay(
-        arrivals, kRate, false, seconds, [](int pin, Samples& block) { block[0] = pin == 1 ? 1.0F : 0.0F; },
+        arrivals, kRate, false, seconds,
+        [&](int pin, Samples& block) { block[std::lround(clickAt * kRate)] = pin == 1 ? 1.0F : 0.0F; },
         [&](float sample) {
             if (last[1] > 0.3F && last[1] >= last[0] && last[1] > sample) {
                 clicks.push_back(static_cast<double>(at - 1) / kRate - static_cast<double>(clicks.size()));
@@ -403,20 +405,33 @@ struct OwnClocks {
     os::SoundClock shown; ///< Pin 1's clock as the server shows it; pin 0's is "card 0".
     double seconds;
     double from; ///< The second from which on pin 1 is to be in its place.
+    /// A pause of so many seconds from the second `pausedAt` of the sound on, which cut as much sound of each; the
+    /// two devices ran on meanwhile.
+    double pausedAt = 0;
+    double pausedFor = 0;
 
     friend void PrintTo(const OwnClocks& devices, std::ostream* out) { *out << devices.name; }
 };
+
+/// Seconds of time per second of pin 1's sound, less one.
+double SlopeOf(const OwnClocks& devices) {
+    return 1 / (1 + devices.drift) - 1;
+}
 
 /// Floors as two devices of their own would give them, each second's a little late, by up to `stray`.
 Arrivals Synthetic(const OwnClocks& devices) {
     Arrivals arrivals;
     arrivals.clocks = {os::SoundClock::OfCard("card 0"), devices.shown};
     std::mt19937 random(5);
-    // Seconds of time per second of pin 1's sound, less one.
-    const double slope = 1 / (1 + devices.drift) - 1;
+    const double slope = SlopeOf(devices);
     for (int second = 0; second < devices.seconds; ++second) {
-        arrivals.floors.push_back({0, second + 0.0, 0.05 + test::Straying(random, devices.stray)});
-        arrivals.floors.push_back({1, second + 0.0, 0.03 + slope * second + test::Straying(random, devices.stray)});
+        // Past a pause, each pin's sound of a second went on from as much sound of it later, which pin 1 gave in
+        // less time where it runs faster.
+        const double paused = second >= devices.pausedAt ? devices.pausedFor : 0;
+        arrivals.floors.push_back({0, second + 0.0, 0.05 + paused + test::Straying(random, devices.stray), paused});
+        arrivals.floors.push_back({1, second + 0.0,
+                                   0.03 + slope * (second + paused) + paused + test::Straying(random, devices.stray),
+                                   paused});
     }
     return arrivals;
 }
@@ -424,33 +439,43 @@ Arrivals Synthetic(const OwnClocks& devices) {
 class FollowingClocks : public testing::TestWithParam<OwnClocks> {};
 
 /// Where the clocks differ, even by little, the microphone is kept where its clock puts it, within 2 ms from a few
-/// minutes on and for as long as the take lasts, whatever the server shows; where they agree, it isn't stretched.
+/// minutes on and for as long as the take lasts, whatever the server shows, and right after a pause too, for which its
+/// clock ran on as the other's did; where they agree, it isn't stretched.
 TEST_P(FollowingClocks, KeepTheMicrophoneInItsPlace) {
     const OwnClocks& devices = GetParam();
-    const std::vector<double> clicks = ReplayClicks(Synthetic(devices));
+    const std::vector<double> clicks = ReplayClicks(Synthetic(devices), 0.5);
     ASSERT_GT(clicks.size(), devices.seconds - 10);
     double worst = 0;
+    double worstAt = 0;
     for (std::size_t second = static_cast<std::size_t>(devices.from); second < clicks.size(); ++second) {
-        // Pin 1's sound, lengthened to keep pin 0's time.
-        const double place = clicks[0] + (1 / (1 + devices.drift) - 1) * static_cast<double>(second);
-        worst = std::max(worst, std::abs(clicks[second] - place));
+        // Pin 1's sound, lengthened to keep pin 0's time, which ran on in a pause.
+        const double time = static_cast<double>(second) + (second >= devices.pausedAt ? devices.pausedFor : 0);
+        const double misplaced = std::abs(clicks[second] - clicks[0] - SlopeOf(devices) * time);
+        if (misplaced > worst) {
+            worst = misplaced;
+            worstAt = static_cast<double>(second);
+        }
     }
-    EXPECT_LT(worst, devices.drift == 0 ? 1e-4 : 0.002);
+    EXPECT_LT(worst, devices.drift == 0 ? 1e-4 : 0.002) << "at " << worstAt << " s of pin 1's sound";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clocks, FollowingClocks,
     // A card's monitor's floors stray by up to 8.4 ms, a pipe's by a tenth of one.
-    testing::Values(OwnClocks{"agreeing", 0.0084, 0, os::SoundClock::OfCard("card 1"), 1200, 0},
-                    OwnClocks{"twentyApart", 0.0084, 20e-6, os::SoundClock::OfCard("card 1"), 1200, 240},
-                    OwnClocks{"twentyApartForThreeHours", 0.0084, -20e-6, os::SoundClock::OfCard("card 1"), 3 * 3600,
-                              240},
-                    OwnClocks{"farApartAndSteady", 0.0001, 250e-6, os::SoundClock::OfDevice("source pipe"), 1200, 60},
-                    OwnClocks{"notShown", 0.0084, -60e-6, {}, 1200, 240},
-                    // The server's clock names are a hint, not proof.
-                    OwnClocks{"shownOnOneClockButApart", 0.0084, -100e-6, os::SoundClock::OfCard("card 0"), 1200, 480},
-                    OwnClocks{"shownOnOneClockAndAgreeing", 0.0084, 0, os::SoundClock::OfCard("card 0"), 1200, 0},
-                    OwnClocks{"shownOnTheTimerButOffIt", 0.0084, 1000e-6, os::SoundClock::SystemTimer(), 1200, 720}),
+    testing::Values(
+        OwnClocks{"agreeing", 0.0084, 0, os::SoundClock::OfCard("card 1"), 1200, 0},
+        OwnClocks{"twentyApart", 0.0084, 20e-6, os::SoundClock::OfCard("card 1"), 1200, 240},
+        OwnClocks{"twentyApartForThreeHours", 0.0084, -20e-6, os::SoundClock::OfCard("card 1"), 3 * 3600, 240},
+        OwnClocks{"farApartAndSteady", 0.0001, 250e-6, os::SoundClock::OfDevice("source pipe"), 1200, 60},
+        OwnClocks{"notShown", 0.0084, -60e-6, {}, 1200, 240},
+        // The server's clock names are a hint, not proof.
+        OwnClocks{"shownOnOneClockButApart", 0.0084, -100e-6, os::SoundClock::OfCard("card 0"), 1200, 480},
+        OwnClocks{"shownOnOneClockAndAgreeing", 0.0084, 0, os::SoundClock::OfCard("card 0"), 1200, 0},
+        OwnClocks{"shownOnTheTimerButOffIt", 0.0084, 1000e-6, os::SoundClock::SystemTimer(), 1200, 720},
+        // A pause once the clocks are followed, of either sign, and one before they are.
+        OwnClocks{"fasterAndPausedForTenMinutes", 0.0084, 100e-6, os::SoundClock::OfCard("card 1"), 900, 180, 400, 600},
+        OwnClocks{"slowerAndPausedForAnHour", 0.0084, -20e-6, os::SoundClock::OfCard("card 1"), 1200, 240, 600, 3600},
+        OwnClocks{"fasterAndPausedEarly", 0.0084, 100e-6, os::SoundClock::OfCard("card 1"), 900, 240, 10, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// The take as if both devices kept one clock that the server hands over in lockstep: each pin's drift taken out, and

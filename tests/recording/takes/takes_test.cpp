@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/text/encoding.h"
@@ -257,6 +258,78 @@ INSTANTIATE_TEST_SUITE_P(
             "ApartBy50MetersAtRandomAndLong", 30e-6, -20e-6,
             MeterCadence{.latencyMs = {5, 2}, .periodSeconds = 40, .openSeconds = 30, .random = true, .seed = 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// A pause in a take of two devices with clocks of their own, once the recorder knows that they differ: both devices
+/// ran on meanwhile, each at its own rate, and the pause cut as much of each source's sound as it lasted. Right after
+/// the pause the microphone lands where its sound was captured, as though the take had gone on: its place beside the
+/// speakers' moved on by as much as the two clocks drifted apart in the pause, 15 ms here.
+TEST_F(Takes, APauseLeavesEachOfTwoClocksSourcesWhereItsSoundWasCaptured) {
+    constexpr double kMicDrift = 150e-6;
+    constexpr double kSpeakersDrift = -100e-6;
+    constexpr int kPauseAt = 120;
+    constexpr auto kPause = std::chrono::seconds(60);
+    constexpr int kTakeSeconds = 220;
+    constexpr int kPlays = kTakeSeconds + 60 + kPlaysLonger;
+    const std::string speakers = "card";
+    const std::string mic = "webcam";
+    server.PlugPacedSpeakers({speakers, "Card Speakers"}, kSpeakersDrift);
+    server.SetDefaultSpeakers(speakers);
+    server.Play(speakers, Tones(kSpeakersPlace, kPlays));
+    server.PlugPacedMicrophone({mic, "Webcam Microphone"}, kMicDrift);
+    server.SetDefaultMicrophone(mic);
+    server.Play(mic, Tones(kMicPlace, kPlays));
+    const TempDir folder;
+    const CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
+    COutputRecorder recorder;
+    recorder.SetArgOutput(parameters);
+    ASSERT_TRUE(recorder.Start());
+    std::chrono::duration<double> paused{};
+    for (int second = 1; second <= kTakeSeconds; ++second) {
+        ASSERT_TRUE(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }))
+            << "The take stood still at " << second << " s";
+        if (second == kPauseAt) {
+            const auto pause = std::chrono::steady_clock::now();
+            recorder.Pause();
+            std::this_thread::sleep_for(kPause);
+            recorder.Resume();
+            paused = std::chrono::steady_clock::now() - pause;
+        }
+    }
+    recorder.Stop();
+    const Sound sound = Decode(ToPath(parameters.GetOutputPath()));
+    ASSERT_GT(sound.Seconds(), kTakeSeconds - 1);
+
+    // Against where they stood a minute in, the microphone is ahead by as much as the clocks drifted since, in the
+    // pause too. Windows about the cut hold sound of both sides of it. A place is told within 50 ms.
+    constexpr double kFrom = 60;
+    const double ahead = (kMicDrift - kSpeakersDrift) / (1 + kSpeakersDrift);
+    const std::vector<double> still = PlaceDelays(sound, kSpeakersPlace);
+    const std::vector<double> wandering = PlaceDelays(sound, kMicPlace);
+    const auto start = static_cast<std::size_t>(kFrom / kPlaceStepSeconds);
+    ASSERT_GT(std::min(still.size(), wandering.size()), start);
+    double worst = 0;
+    double worstAt = 0;
+    double afterPause = 0;
+    for (std::size_t window = start; window < std::min(still.size(), wandering.size()); ++window) {
+        const double at = static_cast<double>(window) * kPlaceStepSeconds;
+        if (std::abs(at - kPauseAt) < kPlaceWindowSeconds + kPlaceStepSeconds) {
+            continue;
+        }
+        const double since = at - kFrom + (at > kPauseAt ? paused.count() : 0);
+        const double misplaced =
+            std::remainder(wandering[window] - wandering[start] - still[window] + still[start] + ahead * since, 0.1);
+        if (std::abs(misplaced) > worst) {
+            worst = std::abs(misplaced);
+            worstAt = at;
+        }
+        if (at > kPauseAt && at < kPauseAt + 1) {
+            afterPause = misplaced;
+        }
+    }
+    RecordProperty("worst_mic_ms", std::to_string(worst * 1000));
+    RecordProperty("after_pause_ms", std::to_string(afterPause * 1000));
+    EXPECT_LT(worst, 0.005) << "at " << worstAt << " s; just after the pause " << afterPause * 1e3 << " ms";
+}
 
 } // namespace
 } // namespace mivo

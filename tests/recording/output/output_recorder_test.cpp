@@ -35,6 +35,24 @@ using testing::Not;
 constexpr double kMicHertz = 440;
 constexpr double kSpeakerHertz = 1000;
 
+/// Where the server broke the count in a channel of a plain recording of a source, as it does for every stream of the
+/// source on a busy machine, once the recording has heard what its source gave until now since `listening`, but for
+/// the last half second; none if it doesn't.
+template <class Plain>
+std::optional<std::vector<CountBreak>> ServerBreaks(const Plain& plain, int channel,
+                                                    std::chrono::steady_clock::time_point listening) {
+    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
+    if (!WaitUntil([&] { return plain.Heard().Seconds() > listened.count() - 0.5; })) {
+        return std::nullopt;
+    }
+    return FindBreaks(plain.Heard().Channel(channel));
+}
+
+/// Whether a break in a copy is one of the server's.
+bool IsOneOf(const CountBreak& place, const std::vector<CountBreak>& server) {
+    return std::ranges::any_of(server, [&](const CountBreak& other) { return place.SameAs(other); });
+}
+
 /// A recorder with a folder and a receiver of its own.
 struct Take {
     Take(OutputDeviceMode mode, FormatId format) : parameters(TakeParameters(folder, mode, format)) {
@@ -298,11 +316,10 @@ TEST_F(Recorder, AVolumeChangeLandsWhereTheRecordedTimeStoodWhenItWasAsked) {
 
     const Sound sound = Decode(take.File());
     std::vector<double> edges = SilenceEdges(sound);
-    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
-    ASSERT_TRUE(WaitUntil([&] { return plain.Heard().Seconds() > listened.count() - 0.5; }));
-    const std::vector<CountBreak> serverBreaks = FindBreaks(plain.Heard().Channel(0));
+    const auto serverBreaks = ServerBreaks(plain, 0, listening);
+    ASSERT_TRUE(serverBreaks);
     for (const CountBreak& place : FindBreaks(sound.Channel(0))) {
-        if (std::ranges::any_of(serverBreaks, [&](const CountBreak& other) { return place.SameAs(other); })) {
+        if (IsOneOf(place, *serverBreaks)) {
             std::erase_if(edges, [&](double edge) {
                 const auto at = [&](std::ptrdiff_t frame) { return 1000.0 * static_cast<double>(frame) / sound.rate; };
                 return std::abs(edge - at(place.at - place.silent)) < 0.01 || std::abs(edge - at(place.at)) < 0.01;
@@ -518,13 +535,10 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     }
     take.recorder.Stop();
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - *start - paused;
-    const std::chrono::duration<double> listened = std::chrono::steady_clock::now() - listening;
-    const auto hasListened = [&](const TimedListener& plain) {
-        return plain.Heard().Seconds() > listened.count() - 0.5;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return hasListened(plainSpeakers) && hasListened(plainMic); }));
-    const std::array<std::vector<CountBreak>, 2> serverBreaks{FindBreaks(plainSpeakers.Heard().Channel(0)),
-                                                              FindBreaks(plainMic.Heard().Channel(1))};
+    const auto speakersBroken = ServerBreaks(plainSpeakers, 0, listening);
+    const auto micBroken = ServerBreaks(plainMic, 1, listening);
+    ASSERT_TRUE(speakersBroken && micBroken);
+    const std::array serverBreaks{*speakersBroken, *micBroken};
     // Where the microphone's arrivals stepped against the speakers', in seconds since the take began, the pause's
     // counted.
     const std::vector<ToneStep> latencySteps = LatencySteps(server.GetKind(), plainSpeakers, plainMic,
@@ -590,7 +604,7 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
     for (const int channel : {0, 1}) {
         for (const CountBreak& place : FindBreaks(sound.Channel(channel))) {
             breaks.push_back(place.at);
-            if (std::ranges::any_of(serverBreaks[channel], [&](const auto& other) { return place.SameAs(other); })) {
+            if (IsOneOf(place, serverBreaks[channel])) {
                 serverMoves.push_back(moveOf(channel, place));
             } else {
                 others.emplace_back(channel, place);
@@ -657,7 +671,12 @@ TEST_F(Recorder, LevelMetersThatComeAndGoCostNeitherSourceAnySoundNorPutThemApar
 }
 
 TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
-    PlayCountToTwins(server);
+    const std::string twin = PlayCountToTwins(server);
+    // On a busy machine the server now and then breaks a source's count for every stream of it: plain recordings of
+    // both sources beside the take show where.
+    const TimedListener plainSpeakers(std::string(SoundServer::kSpeakers) + ".monitor");
+    const TimedListener plainMic(twin);
+    const auto listening = std::chrono::steady_clock::now();
     Take take(OUTPUT_DEVICE_BOTH, kFormatWav);
     ASSERT_TRUE(take.Start());
     ASSERT_TRUE(take.RecordUntil(1500));
@@ -666,8 +685,17 @@ TEST_F(Recorder, TheFirstSoundOfBothSourcesLandsTogetherAndWhole) {
     const Sound sound = Decode(take.File());
     const Sound speakers = sound.Channel(0);
     const Sound mic = sound.Channel(1);
-    EXPECT_TRUE(CheckRamp(speakers).IsWhole()) << CheckRamp(speakers);
-    EXPECT_TRUE(CheckRamp(mic).IsWhole()) << CheckRamp(mic);
+    const auto speakersBroken = ServerBreaks(plainSpeakers, 0, listening);
+    const auto micBroken = ServerBreaks(plainMic, 1, listening);
+    ASSERT_TRUE(speakersBroken && micBroken);
+    for (const auto& [copy, broken] : {std::pair{&speakers, &*speakersBroken}, std::pair{&mic, &*micBroken}}) {
+        const RampReport ramp = CheckRamp(*copy);
+        EXPECT_GT(ramp.frames, 0);
+        for (const CountBreak& place : FindBreaks(*copy)) {
+            EXPECT_TRUE(IsOneOf(place, *broken))
+                << place << " in " << ramp << ", where the server broke the count " << testing::PrintToString(*broken);
+        }
+    }
     // Just after the copy that began later begins, the other holds the same count. Each copy begins with the sound of
     // the moment that its stream began, as its capture times tell, so either may begin a few frames first.
     const std::ptrdiff_t at = std::max(FindCount(speakers), FindCount(mic)) + 2 * sound.rate / 1000;

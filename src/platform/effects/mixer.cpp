@@ -346,10 +346,11 @@ void Mixer::Mix(std::size_t values, Samples& output) {
     std::transform(sum, output.end(), sum, [](float sample) { return std::clamp(sample, -1.0f, 1.0f); });
 }
 
-/// How much longer pin 1's output is than the sound given to it, counting what its resampler holds.
+/// How much longer pin 1's output is than the sound given to it, counting what its resampler holds and what is to be
+/// left out of what it is given next.
 double Mixer::Lengthened() const {
     const Pin& pin = pins_[1];
-    return pin.outSeconds + pin.converter.DelaySeconds() - pin.inSeconds;
+    return pin.outSeconds + pin.converter.DelaySeconds() - pin.inSeconds - Seconds(pin.toLeaveOut);
 }
 
 /// Whether the server shows both devices on one clock.

@@ -374,6 +374,14 @@ std::optional<DeviceClock::Rate> Mixer::RateOf(Pin& pin) {
 }
 
 /// The silence goes in after what each pin has given so far: the drop was seconds ago, and the sound since is mixed.
+/// Appends so many frames of silence to what waits in a pin, and gives their length in seconds.
+double Mixer::PutSilence(Pin& pin, std::size_t frames) {
+    const std::size_t values = frames * format_.channels;
+    pin.waiting.Back().resize(pin.waiting.Back().size() + values);
+    pin.outSeconds += Seconds(values);
+    return Seconds(values);
+}
+
 void Mixer::MakeUpForDrops() {
     const std::array<double, kPins> owed = drops_.Owed();
     for (int index = 0; index < kPins; ++index) {
@@ -382,9 +390,7 @@ void Mixer::MakeUpForDrops() {
             continue;
         }
         Pin& pin = pins_[index];
-        pin.waiting.Back().resize(pin.waiting.Back().size() + static_cast<std::size_t>(frames) * format_.channels);
-        const double seconds = static_cast<double>(frames) / format_.rate;
-        pin.outSeconds += seconds;
+        const double seconds = PutSilence(pin, static_cast<std::size_t>(frames));
         if (index == 1) {
             line_->lengthened += seconds; // Not the resampler's doing.
         }
@@ -477,12 +483,10 @@ void Mixer::KeepStepAcrossPause(double paused) {
         return;
     }
     Pin& pin = pins_[1];
-    const auto values = static_cast<std::size_t>(std::labs(frames)) * format_.channels;
     if (frames > 0) {
-        pin.waiting.Back().resize(pin.waiting.Back().size() + values);
-        pin.outSeconds += Seconds(values);
+        PutSilence(pin, static_cast<std::size_t>(frames));
     } else {
-        pin.toLeaveOut += values;
+        pin.toLeaveOut += static_cast<std::size_t>(-frames) * format_.channels;
     }
     if (os::IsDebugOutputEnabled()) {
         char line[128];

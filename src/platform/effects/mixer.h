@@ -127,6 +127,7 @@ private:
     double Lengthened() const;
     bool ShownOnOneClock() const;
     std::optional<DeviceClock::Rate> RateOf(Pin& pin);
+    double PutSilence(Pin& pin, std::size_t frames);
     void MakeUpForDrops();
     double RateRatio(const std::optional<DeviceClock::Rate>& clock, const std::optional<DeviceClock::Rate>& stretched);
     void KeepStep(std::size_t mixedValues);

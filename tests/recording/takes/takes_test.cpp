@@ -32,8 +32,8 @@ constexpr int kSeconds = 250;
 /// took up to 17 s before it started, and a microphone whose tones ended before the take did seemed to move.
 constexpr int kPlaysLonger = 60;
 
-/// Records both sources while meters come and go, seconds by the take's own time, with something done at each; tells
-/// when the take started.
+/// Records both sources while meters come and go, seconds by the take's own time, with something done at each, which
+/// is given the recorder; tells when the take started.
 template <class EachSecond>
 Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond, int seconds = kSeconds,
                  std::chrono::steady_clock::time_point* started = nullptr) {
@@ -48,7 +48,7 @@ Sound RecordBoth(CArgOutput parameters, EachSecond eachSecond, int seconds = kSe
             ADD_FAILURE() << "The take stood still at " << second << " s";
             break;
         }
-        eachSecond(second);
+        eachSecond(second, recorder);
     }
     recorder.Stop();
     return Decode(ToPath(parameters.GetOutputPath()));
@@ -82,7 +82,7 @@ TEST_F(Takes, BothSourcesOnOneClockStayInStepWhileMetersComeAndGoAndTheProcessSt
     std::chrono::steady_clock::time_point started;
     const Sound sound = RecordBoth(
         parameters,
-        [&](int second) {
+        [&](int second, COutputRecorder&) {
             meters.Step(second);
             if (second == kSeconds / 2) {
                 FreezeThisProcess(std::chrono::seconds(2));
@@ -143,8 +143,8 @@ TEST_P(TakeBesideAnOutput, AMicrophoneWithAClockOfItsOwnKeepsItsPlaceWhileMeters
     server.Play(pipe, Tone(kMicHertz));
     const TempDir folder;
     LevelMeters meters(pipe, std::string(output.name) + ".monitor");
-    const Sound sound =
-        RecordBoth(TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav), [&](int second) { meters.Step(second); });
+    const Sound sound = RecordBoth(TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav),
+                                   [&](int second, COutputRecorder&) { meters.Step(second); });
     ASSERT_GT(sound.Seconds(), kSeconds - 1);
     constexpr double kStep = 0.5;
     const std::vector<double> speakers = ToneDelays(sound, kSpeakerHertz, kStep);
@@ -205,7 +205,7 @@ TEST_P(TakeOfTwoClocks, EachSourceLandsWhereItsSoundWasCaptured) {
     const TempDir folder;
     const Sound sound = RecordBoth(
         TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav),
-        [&](int second) {
+        [&](int second, COutputRecorder&) {
             if (meters) {
                 meters->Step(second);
             }
@@ -279,24 +279,19 @@ TEST_F(Takes, APauseLeavesEachOfTwoClocksSourcesWhereItsSoundWasCaptured) {
     server.SetDefaultMicrophone(mic);
     server.Play(mic, Tones(kMicPlace, kPlays));
     const TempDir folder;
-    const CArgOutput parameters = TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav);
-    COutputRecorder recorder;
-    recorder.SetArgOutput(parameters);
-    ASSERT_TRUE(recorder.Start());
     std::chrono::duration<double> paused{};
-    for (int second = 1; second <= kTakeSeconds; ++second) {
-        ASSERT_TRUE(WaitUntil([&] { return recorder.GetRecordTime() >= second * 1000; }))
-            << "The take stood still at " << second << " s";
-        if (second == kPauseAt) {
-            const auto pause = std::chrono::steady_clock::now();
-            recorder.Pause();
-            std::this_thread::sleep_for(kPause);
-            recorder.Resume();
-            paused = std::chrono::steady_clock::now() - pause;
-        }
-    }
-    recorder.Stop();
-    const Sound sound = Decode(ToPath(parameters.GetOutputPath()));
+    const Sound sound = RecordBoth(
+        TakeParameters(folder, OUTPUT_DEVICE_BOTH, kFormatWav),
+        [&](int second, COutputRecorder& recorder) {
+            if (second == kPauseAt) {
+                const auto pause = std::chrono::steady_clock::now();
+                recorder.Pause();
+                std::this_thread::sleep_for(kPause);
+                recorder.Resume();
+                paused = std::chrono::steady_clock::now() - pause;
+            }
+        },
+        kTakeSeconds);
     ASSERT_GT(sound.Seconds(), kTakeSeconds - 1);
 
     // Against where they stood a minute in, the microphone is ahead by as much as the clocks drifted since, in the
